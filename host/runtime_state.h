@@ -4,7 +4,9 @@
 #ifndef VELMORA_HOST_RUNTIME_STATE_H_
 #define VELMORA_HOST_RUNTIME_STATE_H_
 
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,8 +21,10 @@ struct CallFrame {
   Context* context = nullptr;
   std::string function;
   const std::vector<Value>* values = nullptr;
+  uintptr_t firstHandle = 0;  // argument i is handed over as firstHandle + i
   std::thread::id thread;
   const Value* acquired = nullptr;
+  std::vector<uint32_t> wordsOutsideAcquired;  // as they were at the acquire
   std::vector<const Value*> released;
 
   // Position of `object` among the call's arguments, or -1.
@@ -28,7 +32,7 @@ struct CallFrame {
 };
 
 struct QueuedEvent {
-  Context* context;
+  FREContext context;
   StatusEvent event;
 };
 
@@ -38,10 +42,19 @@ struct RuntimeState {
   std::vector<std::string> misuse;
   std::deque<QueuedEvent> queue;
   CallFrame* frame = nullptr;
-  std::set<Context*> liveContexts;
+  std::map<FREContext, Context*> liveContexts;
+  std::set<Bitmap*> bitmaps;
+  // Objects and contexts are handed over as numbers never handed out before,
+  // so one kept past its call or its context's disposal is never mistaken
+  // for a live one that happens to sit at the same address.
+  uintptr_t nextHandle = 0x10000;
 };
 
 RuntimeState& state();
+
+// `count` handles never handed out before, consecutive; the state's mutex
+// must be held.
+uintptr_t takeHandles(size_t count);
 
 }  // namespace velmora::host::detail
 
