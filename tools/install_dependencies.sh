@@ -1,12 +1,30 @@
 #!/bin/sh
 # Installs the Debian packages the project builds, tests and runs with.
 # Run as root (or through sudo); packages already present are not fetched again.
+#
+#   tools/install_dependencies.sh            the desktop group
+#   tools/install_dependencies.sh GROUP...   only the named groups
+#
+# Groups:
+#   desktop  the library, the host, the tools, the tests and benchmarks
+#   cross    the row kernels and their test built for ARM and run under
+#            qemu-user (tools/kernels_cross_test.sh)
 set -eu
 
-packages="cmake make g++ pkg-config binutils
+desktop="cmake make g++ pkg-config binutils
   libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev libopencv-imgcodecs-dev
   android-liblog-dev libgtest-dev libgmock-dev libbenchmark-dev libyuv-dev
   clang-14 libclang-rt-14-dev clang-format valgrind python3"
+cross="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static libgtest-dev"
+
+packages=""
+for group in ${*:-desktop}; do
+  case "$group" in
+    desktop) packages="$packages $desktop" ;;
+    cross) packages="$packages $cross" ;;
+    *) echo "unknown package group $group (desktop, cross)" >&2; exit 2 ;;
+  esac
+done
 
 missing=""
 for package in $packages; do

@@ -8,18 +8,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static libgtest-dev cmake make"
-missing=""
-for package in $packages; do
-  dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
-    missing="$missing $package"
-done
-if [ -n "$missing" ]; then
-  as_root=""
-  [ "$(id -u)" -eq 0 ] || as_root="sudo"
-  $as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends $missing
-fi
+tools/install_dependencies.sh cross
 
 run_target() {
   case "$1" in

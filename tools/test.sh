@@ -6,6 +6,9 @@
 #   tools/test.sh STAGE...   only the named stages
 #
 # Stages:
+#   format   every C/C++ source and header of ours checked against
+#            .clang-format (clang-format --dry-run; build folders and .deps
+#            left out)
 #   native   the normal build in build/ and its whole CTest suite
 #   i386     everything built as 32-bit x86 in build-i386/ (char unsigned, as
 #            on 32-bit ARM) against i386 libraries unpacked by
@@ -35,6 +38,13 @@ run_ctest() {
   grep -E 'tests failed out of [0-9]+' "$log" >> "$summary" || true
   rm -f "$log"
   return "$status"
+}
+
+stage_format() {
+  find . \( -path './build*' -o -path ./out -o -path ./.deps -o -path ./.git \) -prune -o \
+    -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 -r clang-format --dry-run --Werror
+  echo "every C/C++ file follows .clang-format"
 }
 
 stage_native() {
@@ -69,7 +79,7 @@ stage_arm() {
   tools/kernels_cross_test.sh
 }
 
-stages=${*:-native i386 sanitize fuzz arm}
+stages=${*:-format native i386 sanitize fuzz arm}
 for stage in $stages; do
   echo "=== test stage: $stage"
   "stage_$stage"
