@@ -49,3 +49,16 @@ add_test(NAME android_configure_needs_runtime_library
                  ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/android-configure)
 set_tests_properties(android_configure_needs_runtime_library PROPERTIES TIMEOUT 300)
 
+# 16 KB pages: every LOAD segment of what we link for a 64-bit target.
+if(VELMORA_LOAD_ALIGNMENT)
+  set(aligned_targets VelmoraNativeCamera velmora_runtime velmora_host velmora_virtual_camera
+                      velmora-camera-run)
+  if(TARGET VelmoraNativeCamera_linked)
+    list(APPEND aligned_targets VelmoraNativeCamera_linked)
+  endif()
+  foreach(target IN LISTS aligned_targets)
+    add_test(NAME load_alignment.${target}
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_load_alignment.sh
+                     ${VELMORA_LOAD_ALIGNMENT} $<TARGET_FILE:${target}>)
+  endforeach()
+endif()
