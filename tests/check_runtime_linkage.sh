@@ -11,6 +11,9 @@
 #   - the library built without it fails that same load on an operation.
 #
 #   check_runtime_linkage.sh LOAD_ALONE LINKED RUNTIME UNLINKED
+#
+# VELMORA_LAUNCHER, when set, is the program that runs LOAD_ALONE (a cross
+# build's emulator).
 set -eu
 load_alone=$1
 linked=$2
@@ -48,7 +51,9 @@ nm -D --defined-only "$runtime" | awk '{print $3}' | sed 's/@.*//' | LC_ALL=C so
 missing=$(LC_ALL=C comm -23 "$workdir/operations" "$workdir/provided")
 [ -z "$missing" ] || fail "$runtime does not define: $missing"
 
-LD_DEBUG=bindings LD_DEBUG_OUTPUT="$workdir/bindings" "$load_alone" "$linked" ||
+launch() { ${VELMORA_LAUNCHER:+"$VELMORA_LAUNCHER"} "$load_alone" "$@"; }
+
+LD_DEBUG=bindings LD_DEBUG_OUTPUT="$workdir/bindings" launch "$linked" ||
   fail "$linked does not load alone"
 for operation in $operations; do
   # glibc's line: binding file <user> [0] to <provider> [0]: normal symbol `<name>'
@@ -57,7 +62,7 @@ for operation in $operations; do
 done
 echo "loaded alone; all five operations bound to $soname"
 
-if "$load_alone" "$unlinked" 2> "$workdir/unlinked"; then
+if launch "$unlinked" 2> "$workdir/unlinked"; then
   fail "$unlinked loads alone, though nothing should define the runtime operations"
 fi
 grep -q 'undefined symbol: FRE' "$workdir/unlinked" ||

@@ -23,6 +23,10 @@ if(NOT VELMORA_FUZZ)
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_runtime_linkage.sh
                      $<TARGET_FILE:load_alone> $<TARGET_FILE:VelmoraNativeCamera_linked>
                      $<TARGET_FILE:velmora_runtime> $<TARGET_FILE:VelmoraNativeCamera>)
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+      set_tests_properties(runtime_linkage PROPERTIES
+        ENVIRONMENT "VELMORA_LAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR}")
+    endif()
   endif()
 
   # The suites that drive all five functions through all five operations,
