@@ -1,6 +1,20 @@
+# Warnings as errors hold our own builds and CI to a clean build.  They are
+# off for Android by default: a toolchain or OpenCV SDK release we never
+# tried must not fail to build over a warning it newly finds.
+if(ANDROID)
+  set(_velmora_werror_default OFF)
+else()
+  set(_velmora_werror_default ON)
+endif()
+option(VELMORA_WARNINGS_AS_ERRORS "Treat compiler warnings in our own code as errors"
+       ${_velmora_werror_default})
+
 # Warnings are set per target so that only our own code is held to them.
 function(velmora_set_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VELMORA_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # The extension library shows only what is marked VELMORA_EXPORT.

@@ -8,28 +8,6 @@
 
 namespace velmora::host {
 
-namespace detail {
-
-RuntimeState& state() {
-  static RuntimeState* runtime = new RuntimeState;  // outlives every static destructor
-  return *runtime;
-}
-
-uintptr_t takeHandles(size_t count) {
-  const uintptr_t first = state().nextHandle;
-  // A gap after each batch keeps one call's handles from running into the next.
-  state().nextHandle += count + 1;
-  return first;
-}
-
-int CallFrame::position(FREObject object) const {
-  if (values == nullptr || object == nullptr) return -1;
-  const uintptr_t offset = reinterpret_cast<uintptr_t>(object) - firstHandle;
-  return offset < values->size() ? static_cast<int>(offset) : -1;
-}
-
-}  // namespace detail
-
 using detail::state;
 
 void deliverEvent(Context& context, const StatusEvent& event) {

@@ -10,6 +10,11 @@
 #            .clang-format (clang-format --dry-run; build folders and .deps
 #            left out)
 #   native   the normal build in build/ and its whole CTest suite
+#   runtime  the extension alone in build-runtime/, configured as a shipped
+#            build is (Release, VELMORA_RUNTIME_LIBRARY naming a runtime
+#            library, here build/'s desktop runtime libvelmora_runtime.so): its
+#            exports, its linkage, its LOAD alignment on 64-bit, and a run
+#            through the desktop host
 #   i386     everything built as 32-bit x86 in build-i386/ (char unsigned, as
 #            on 32-bit ARM) against i386 libraries unpacked by
 #            tools/i386_sysroot.sh, and its whole CTest suite run here
@@ -53,6 +58,25 @@ stage_native() {
   run_ctest --test-dir build
 }
 
+stage_runtime() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build -j "$jobs" --target VelmoraNativeCamera velmora_runtime load_alone \
+    velmora-camera-run velmora_virtual_camera
+  runtime=$PWD/build/lib/libvelmora_runtime.so
+  cmake -S . -B build-runtime -DCMAKE_BUILD_TYPE=Release -DVELMORA_DESKTOP=OFF \
+    -DVELMORA_BENCHMARKS=OFF -DVELMORA_RUNTIME_LIBRARY="$runtime"
+  cmake --build build-runtime -j "$jobs"
+  library=build-runtime/lib/libVelmoraNativeCamera.so
+  sh tests/check_exports.sh "$library"
+  sh tests/check_runtime_linkage.sh build/bin/load_alone "$library" "$runtime" \
+    build/lib/libVelmoraNativeCamera.so
+  if [ "$(getconf LONG_BIT)" = 64 ]; then
+    sh tests/check_load_alignment.sh 16384 "$library"
+  fi
+  build/bin/velmora-camera-run --library "$library" --virtual-camera on --size 320x240 \
+    --rotate --overlay --white-balance 2 --frames 10
+}
+
 stage_i386() {
   tools/i386_sysroot.sh build-i386/i386-root
   cmake -S . -B build-i386 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
@@ -79,7 +103,7 @@ stage_arm() {
   tools/kernels_cross_test.sh
 }
 
-stages=${*:-format native i386 sanitize fuzz arm}
+stages=${*:-format native runtime i386 sanitize fuzz arm}
 for stage in $stages; do
   echo "=== test stage: $stage"
   "stage_$stage"

@@ -7,6 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +24,36 @@ namespace velmora::testing {
 
 using host::Value;
 
+// The library the tests load: the build's own, or another build of it named
+// by VELMORA_EXTENSION_LIBRARY (the copy linked against the runtime library).
+inline std::string extensionPath() {
+  const char* other = std::getenv("VELMORA_EXTENSION_LIBRARY");
+  return other != nullptr && *other != '\0' ? other : VELMORA_EXTENSION_PATH;
+}
+
+// `path` with every link and relative step resolved, or "" when it names no file.
+inline std::string resolvedPath(const char* path) {
+  char* resolved = realpath(path, nullptr);
+  if (resolved == nullptr) return "";
+  std::string result(resolved);
+  free(resolved);
+  return result;
+}
+
+// The file a symbol was loaded from, resolved, or "" when unknown.
+inline std::string loadedFrom(const void* symbol) {
+  Dl_info info{};
+  if (symbol == nullptr || dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return "";
+  return resolvedPath(info.dli_fname);
+}
+
 class ExtensionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    extension_ = host::Extension::load(VELMORA_EXTENSION_PATH);
+    const std::string path = extensionPath();
+    extension_ = host::Extension::load(path);
+    EXPECT_EQ(loadedFrom(extension_->symbol("ExtInitializer")), resolvedPath(path.c_str()))
+        << "another copy of the library answered for " << path;
     context_ = &extension_->createContext("camera");
   }
 
