@@ -1,5 +1,6 @@
 // NEON rows: 16 pixels per step through the structure loads and stores for
-// the row conversions, 8-pixel lane gathers for the rotation.  Loads never
+// the row conversions, 16 x 16 tiles transposed in registers for the
+// rotation (8 x 8 where fewer than 16 rows or columns remain).  Loads never
 // reach past the pixels being converted, so the tails go to the reference
 // functions.
 #include "frames/kernels/row_kernels_variants.h"
@@ -69,40 +70,187 @@ void PackRow_NEON(const uint8_t* src, uint8_t* dst, int width) {
   PackRow_C(src, dst, width - j);
 }
 
-// Lane t of each channel takes the pixel t frame rows further on.
-#define VELMORA_GATHER_LANE(t) v = vld3_lane_u8(in + (t)*srcRowStep, v, t)
+// The quarter turn as a register transpose.  A frame row's pixels within a
+// tile are one structure load (lane = output row), each channel's square of
+// bytes is transposed in registers, and every output row leaves as one
+// structure store into the bitmap and one into the frame.  Walking left, a
+// tile's pixels are loaded from its far end and lane l belongs to output row
+// (last - l), so the transpose needs no reversal: only the rows it is stored
+// to change.
+
+// One stage of a byte transpose exchanges one bit of the row index with the
+// same bit of the byte index: trn8 pairs rows 1 apart, trn16 rows 2 apart,
+// trn32 rows 4 apart, trn64 rows 8 apart.
+inline void trn8(uint8x8_t& a, uint8x8_t& b) {
+  const uint8x8x2_t t = vtrn_u8(a, b);
+  a = t.val[0];
+  b = t.val[1];
+}
+inline void trn16(uint8x8_t& a, uint8x8_t& b) {
+  const uint16x4x2_t t = vtrn_u16(vreinterpret_u16_u8(a), vreinterpret_u16_u8(b));
+  a = vreinterpret_u8_u16(t.val[0]);
+  b = vreinterpret_u8_u16(t.val[1]);
+}
+inline void trn32(uint8x8_t& a, uint8x8_t& b) {
+  const uint32x2x2_t t = vtrn_u32(vreinterpret_u32_u8(a), vreinterpret_u32_u8(b));
+  a = vreinterpret_u8_u32(t.val[0]);
+  b = vreinterpret_u8_u32(t.val[1]);
+}
+
+// Row i of an 8 x 8 square of bytes becomes its column i.
+inline void transpose8(uint8x8_t (&r)[8]) {
+  for (int i = 0; i < 8; i += 2) trn8(r[i], r[i + 1]);
+  for (int i : {0, 1, 4, 5}) trn16(r[i], r[i + 2]);
+  for (int i = 0; i < 4; ++i) trn32(r[i], r[i + 4]);
+}
+
+// Eight output rows of eight pixels from eight frame rows.
+template <bool kLeftward>
+void rotateTile8(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                 uint8_t* dst3, ptrdiff_t dst3Step) {
+  uint8x8_t b[8], g[8], r[8];
+  for (int t = 0; t < 8; ++t) {
+    const uint8x8x3_t v = vld3_u8(block + t * srcRowStep);
+    b[t] = v.val[0];
+    g[t] = v.val[1];
+    r[t] = v.val[2];
+  }
+  transpose8(b);
+  transpose8(g);
+  transpose8(r);
+  const uint8x8_t opaque = vdup_n_u8(255);
+  for (int i = 0; i < 8; ++i) {
+    const int k = kLeftward ? 7 - i : i;
+    vst4_u8(dst32 + k * dst32Step, uint8x8x4_t{{b[i], g[i], r[i], opaque}});
+    vst3_u8(dst3 + k * dst3Step, uint8x8x3_t{{b[i], g[i], r[i]}});
+  }
+}
+
+#if defined(__aarch64__)
+inline void trn8(uint8x16_t& a, uint8x16_t& b) {
+  const uint8x16_t first = vtrn1q_u8(a, b);
+  b = vtrn2q_u8(a, b);
+  a = first;
+}
+inline void trn16(uint8x16_t& a, uint8x16_t& b) {
+  const uint16x8_t x = vreinterpretq_u16_u8(a), y = vreinterpretq_u16_u8(b);
+  a = vreinterpretq_u8_u16(vtrn1q_u16(x, y));
+  b = vreinterpretq_u8_u16(vtrn2q_u16(x, y));
+}
+inline void trn32(uint8x16_t& a, uint8x16_t& b) {
+  const uint32x4_t x = vreinterpretq_u32_u8(a), y = vreinterpretq_u32_u8(b);
+  a = vreinterpretq_u8_u32(vtrn1q_u32(x, y));
+  b = vreinterpretq_u8_u32(vtrn2q_u32(x, y));
+}
+inline void trn64(uint8x16_t& a, uint8x16_t& b) {
+  const uint64x2_t x = vreinterpretq_u64_u8(a), y = vreinterpretq_u64_u8(b);
+  a = vreinterpretq_u8_u64(vtrn1q_u64(x, y));
+  b = vreinterpretq_u8_u64(vtrn2q_u64(x, y));
+}
+
+inline void transpose16(uint8x16_t (&r)[16]) {
+  for (int i = 0; i < 16; i += 2) trn8(r[i], r[i + 1]);
+  for (int i : {0, 1, 4, 5, 8, 9, 12, 13}) trn16(r[i], r[i + 2]);
+  for (int i : {0, 1, 2, 3, 8, 9, 10, 11}) trn32(r[i], r[i + 4]);
+  for (int i = 0; i < 8; ++i) trn64(r[i], r[i + 8]);
+}
+
+// Sixteen output rows of sixteen pixels from sixteen frame rows: whole
+// 16-byte registers at every step, 64-byte bitmap and 48-byte frame stores.
+template <bool kLeftward>
+void rotateTile16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                  uint8_t* dst3, ptrdiff_t dst3Step) {
+  uint8x16_t b[16], g[16], r[16];
+  for (int t = 0; t < 16; ++t) {
+    const uint8x16x3_t v = vld3q_u8(block + t * srcRowStep);
+    b[t] = v.val[0];
+    g[t] = v.val[1];
+    r[t] = v.val[2];
+  }
+  transpose16(b);
+  transpose16(g);
+  transpose16(r);
+  const uint8x16_t opaque = vdupq_n_u8(255);
+  for (int i = 0; i < 16; ++i) {
+    const int k = kLeftward ? 15 - i : i;
+    vst4q_u8(dst32 + k * dst32Step, uint8x16x4_t{{b[i], g[i], r[i], opaque}});
+    vst3q_u8(dst3 + k * dst3Step, uint8x16x3_t{{b[i], g[i], r[i]}});
+  }
+}
+#else
+// 32-bit NEON has sixteen 16-byte registers, too few for the three channels
+// of a 16 x 16 tile, so the tile is four 8 x 8 squares in 8-byte registers
+// (where one vtrn yields both halves of a stage).
+template <bool kLeftward>
+void rotateTile16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                  uint8_t* dst3, ptrdiff_t dst3Step) {
+  for (int j = 0; j < 16; j += 8) {
+    for (int pixel = 0; pixel < 16; pixel += 8) {
+      const int k = kLeftward ? 8 - pixel : pixel;
+      rotateTile8<kLeftward>(block + j * srcRowStep + 3 * pixel, srcRowStep,
+                             dst32 + k * dst32Step + 4 * j, dst32Step, dst3 + k * dst3Step + 3 * j,
+                             dst3Step);
+    }
+  }
+}
+#endif
+
+// `kRows` (8 or 16) output rows, a tile of 16 frame rows at a time along
+// them, as SSSE3 does: the frame is read down a column 3 * kRows bytes wide
+// while the bitmap and frame rows are written front to back.  Widths that
+// are not a multiple of the tile take 8 x 8 squares, then the reference.
+template <int kRows, bool kLeftward>
+void rotateBand(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  const uint8_t* block = kLeftward ? src - 3 * (kRows - 1) : src;
+  int j = 0;
+  if constexpr (kRows == 16) {
+    for (; j + 16 <= width; j += 16) {
+      rotateTile16<kLeftward>(block + j * srcRowStep, srcRowStep, dst32 + 4 * j, dst32Step,
+                              dst3 + 3 * j, dst3Step);
+    }
+  }
+  for (; j + 8 <= width; j += 8) {
+    for (int pixel = 0; pixel < kRows; pixel += 8) {
+      const int k = kLeftward ? kRows - 8 - pixel : pixel;
+      rotateTile8<kLeftward>(block + j * srcRowStep + 3 * pixel, srcRowStep,
+                             dst32 + k * dst32Step + 4 * j, dst32Step, dst3 + k * dst3Step + 3 * j,
+                             dst3Step);
+    }
+  }
+  RotateRows3_C(src + j * srcRowStep, srcRowStep, kLeftward ? -3 : 3, dst32 + 4 * j, dst32Step,
+                dst3 + 3 * j, dst3Step, kRows, width - j);
+}
+
+template <int kRows>
+void rotateBand(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep, uint8_t* dst32,
+                ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  if (srcPixelStep > 0) {
+    rotateBand<kRows, false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+  } else {
+    rotateBand<kRows, true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+  }
+}
 
 void RotateRows3_NEON(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
                       uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
                       int rows, int width) {
-  if (dst32 == nullptr) {
+  if (dst32 == nullptr || (srcPixelStep != 3 && srcPixelStep != -3)) {
     RotateRows3_C(src, srcRowStep, srcPixelStep, dst32, dst32Step, dst3, dst3Step, rows, width);
     return;
   }
-  const uint8x8_t opaque = vdup_n_u8(255);
-  int j = 0;
-  for (; j + 8 <= width; j += 8) {
-    for (int k = 0; k < rows; ++k) {
-      const uint8_t* in = src + j * srcRowStep + k * srcPixelStep;
-      uint8x8x3_t v{{vdup_n_u8(0), vdup_n_u8(0), vdup_n_u8(0)}};
-      VELMORA_GATHER_LANE(0);
-      VELMORA_GATHER_LANE(1);
-      VELMORA_GATHER_LANE(2);
-      VELMORA_GATHER_LANE(3);
-      VELMORA_GATHER_LANE(4);
-      VELMORA_GATHER_LANE(5);
-      VELMORA_GATHER_LANE(6);
-      VELMORA_GATHER_LANE(7);
-      const uint8x8x4_t out{{v.val[0], v.val[1], v.val[2], opaque}};
-      vst4_u8(dst32 + k * dst32Step + 4 * j, out);
-      vst3_u8(dst3 + k * dst3Step + 3 * j, v);
-    }
+  int k = 0;
+  for (; k + 16 <= rows; k += 16) {
+    rotateBand<16>(src + k * srcPixelStep, srcRowStep, srcPixelStep, dst32 + k * dst32Step,
+                   dst32Step, dst3 + k * dst3Step, dst3Step, width);
   }
-  RotateRows3_C(src + j * srcRowStep, srcRowStep, srcPixelStep, dst32 + 4 * j, dst32Step,
-                dst3 + 3 * j, dst3Step, rows, width - j);
+  for (; k + 8 <= rows; k += 8) {
+    rotateBand<8>(src + k * srcPixelStep, srcRowStep, srcPixelStep, dst32 + k * dst32Step,
+                  dst32Step, dst3 + k * dst3Step, dst3Step, width);
+  }
+  RotateRows3_C(src + k * srcPixelStep, srcRowStep, srcPixelStep, dst32 + k * dst32Step, dst32Step,
+                dst3 + k * dst3Step, dst3Step, rows - k, width);
 }
-
-#undef VELMORA_GATHER_LANE
 
 }  // namespace
 
