@@ -80,7 +80,7 @@ void PackRow_NEON(const uint8_t* src, uint8_t* dst, int width) {
 
 // One stage of a byte transpose exchanges one bit of the row index with the
 // same bit of the byte index: trn8 pairs rows 1 apart, trn16 rows 2 apart,
-// trn32 rows 4 apart, trn64 rows 8 apart.
+// trn32 rows 4 apart.
 inline void trn8(uint8x8_t& a, uint8x8_t& b) {
   const uint8x8x2_t t = vtrn_u8(a, b);
   a = t.val[0];
@@ -97,19 +97,24 @@ inline void trn32(uint8x8_t& a, uint8x8_t& b) {
   b = vreinterpret_u8_u32(t.val[1]);
 }
 
+// The tiles live in registers only if every loop over their rows is
+// unrolled and every helper inlined, whatever the compiler's own limits.
+#define VELMORA_UNROLLED _Pragma("GCC unroll 16")
+#define VELMORA_INLINE inline __attribute__((always_inline))
+
 // Row i of an 8 x 8 square of bytes becomes its column i.
-inline void transpose8(uint8x8_t (&r)[8]) {
-  for (int i = 0; i < 8; i += 2) trn8(r[i], r[i + 1]);
-  for (int i : {0, 1, 4, 5}) trn16(r[i], r[i + 2]);
-  for (int i = 0; i < 4; ++i) trn32(r[i], r[i + 4]);
+VELMORA_INLINE void transpose8(uint8x8_t (&r)[8]) {
+  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) if ((i & 1) == 0) trn8(r[i], r[i + 1]);
+  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) if ((i & 2) == 0) trn16(r[i], r[i + 2]);
+  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) if ((i & 4) == 0) trn32(r[i], r[i + 4]);
 }
 
 // Eight output rows of eight pixels from eight frame rows.
 template <bool kLeftward>
-void rotateTile8(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
-                 uint8_t* dst3, ptrdiff_t dst3Step) {
+VELMORA_INLINE void rotateTile8(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step) {
   uint8x8_t b[8], g[8], r[8];
-  for (int t = 0; t < 8; ++t) {
+  VELMORA_UNROLLED for (int t = 0; t < 8; ++t) {
     const uint8x8x3_t v = vld3_u8(block + t * srcRowStep);
     b[t] = v.val[0];
     g[t] = v.val[1];
@@ -119,14 +124,18 @@ void rotateTile8(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptr
   transpose8(g);
   transpose8(r);
   const uint8x8_t opaque = vdup_n_u8(255);
-  for (int i = 0; i < 8; ++i) {
+  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) {
     const int k = kLeftward ? 7 - i : i;
-    vst4_u8(dst32 + k * dst32Step, uint8x8x4_t{{b[i], g[i], r[i], opaque}});
-    vst3_u8(dst3 + k * dst3Step, uint8x8x3_t{{b[i], g[i], r[i]}});
+    const uint8x8x4_t bitmapPixels{{b[i], g[i], r[i], opaque}};
+    const uint8x8x3_t framePixels{{b[i], g[i], r[i]}};
+    vst4_u8(dst32 + k * dst32Step, bitmapPixels);
+    vst3_u8(dst3 + k * dst3Step, framePixels);
   }
 }
 
 #if defined(__aarch64__)
+// The same stages on 16-byte registers transpose two 8 x 8 squares side by
+// side.
 inline void trn8(uint8x16_t& a, uint8x16_t& b) {
   const uint8x16_t first = vtrn1q_u8(a, b);
   b = vtrn2q_u8(a, b);
@@ -142,50 +151,62 @@ inline void trn32(uint8x16_t& a, uint8x16_t& b) {
   a = vreinterpretq_u8_u32(vtrn1q_u32(x, y));
   b = vreinterpretq_u8_u32(vtrn2q_u32(x, y));
 }
-inline void trn64(uint8x16_t& a, uint8x16_t& b) {
-  const uint64x2_t x = vreinterpretq_u64_u8(a), y = vreinterpretq_u64_u8(b);
-  a = vreinterpretq_u8_u64(vtrn1q_u64(x, y));
-  b = vreinterpretq_u8_u64(vtrn2q_u64(x, y));
+
+VELMORA_INLINE void transposeEights(uint8x16_t (&r)[8]) {
+  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) if ((i & 1) == 0) trn8(r[i], r[i + 1]);
+  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) if ((i & 2) == 0) trn16(r[i], r[i + 2]);
+  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) if ((i & 4) == 0) trn32(r[i], r[i + 4]);
 }
 
-inline void transpose16(uint8x16_t (&r)[16]) {
-  for (int i = 0; i < 16; i += 2) trn8(r[i], r[i + 1]);
-  for (int i : {0, 1, 4, 5, 8, 9, 12, 13}) trn16(r[i], r[i + 2]);
-  for (int i : {0, 1, 2, 3, 8, 9, 10, 11}) trn32(r[i], r[i + 4]);
-  for (int i = 0; i < 8; ++i) trn64(r[i], r[i + 8]);
-}
-
-// Sixteen output rows of sixteen pixels from sixteen frame rows: whole
-// 16-byte registers at every step, 64-byte bitmap and 48-byte frame stores.
+// Sixteen output rows of eight pixels from eight frame rows, loaded whole:
+// three stages of the transpose leave output row i in the low half of
+// register i and row i + 8 in its high half.
 template <bool kLeftward>
-void rotateTile16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
-                  uint8_t* dst3, ptrdiff_t dst3Step) {
-  uint8x16_t b[16], g[16], r[16];
-  for (int t = 0; t < 16; ++t) {
+VELMORA_INLINE void rotateTile16x8(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                   ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step) {
+  uint8x16_t b[8], g[8], r[8];
+  VELMORA_UNROLLED for (int t = 0; t < 8; ++t) {
     const uint8x16x3_t v = vld3q_u8(block + t * srcRowStep);
     b[t] = v.val[0];
     g[t] = v.val[1];
     r[t] = v.val[2];
   }
-  transpose16(b);
-  transpose16(g);
-  transpose16(r);
-  const uint8x16_t opaque = vdupq_n_u8(255);
-  for (int i = 0; i < 16; ++i) {
+  transposeEights(b);
+  transposeEights(g);
+  transposeEights(r);
+  const uint8x8_t opaque = vdup_n_u8(255);
+  VELMORA_UNROLLED for (int i = 0; i < 16; ++i) {
     const int k = kLeftward ? 15 - i : i;
-    vst4q_u8(dst32 + k * dst32Step, uint8x16x4_t{{b[i], g[i], r[i], opaque}});
-    vst3q_u8(dst3 + k * dst3Step, uint8x16x3_t{{b[i], g[i], r[i]}});
+    const int t = i & 7;
+    const uint8x8_t bi = i < 8 ? vget_low_u8(b[t]) : vget_high_u8(b[t]);
+    const uint8x8_t gi = i < 8 ? vget_low_u8(g[t]) : vget_high_u8(g[t]);
+    const uint8x8_t ri = i < 8 ? vget_low_u8(r[t]) : vget_high_u8(r[t]);
+    const uint8x8x4_t bitmapPixels{{bi, gi, ri, opaque}};
+    const uint8x8x3_t framePixels{{bi, gi, ri}};
+    vst4_u8(dst32 + k * dst32Step, bitmapPixels);
+    vst3_u8(dst3 + k * dst3Step, framePixels);
   }
 }
-#else
-// 32-bit NEON has sixteen 16-byte registers, too few for the three channels
-// of a 16 x 16 tile, so the tile is four 8 x 8 squares in 8-byte registers
-// (where one vtrn yields both halves of a stage).
+
+// A whole 16 x 16 tile in 16-byte registers would need 48 of them (all of
+// its bytes are live between the last load and the first store) and 64-bit
+// NEON has 32, so the tile is two halves of eight frame rows each.
 template <bool kLeftward>
-void rotateTile16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
-                  uint8_t* dst3, ptrdiff_t dst3Step) {
-  for (int j = 0; j < 16; j += 8) {
-    for (int pixel = 0; pixel < 16; pixel += 8) {
+VELMORA_INLINE void rotateTile16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                 ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step) {
+  rotateTile16x8<kLeftward>(block, srcRowStep, dst32, dst32Step, dst3, dst3Step);
+  rotateTile16x8<kLeftward>(block + 8 * srcRowStep, srcRowStep, dst32 + 32, dst32Step, dst3 + 24,
+                            dst3Step);
+}
+#else
+// 32-bit NEON has sixteen 16-byte registers, too few even for half a tile,
+// so the tile is four 8 x 8 squares in 8-byte registers (where one vtrn
+// yields both results of a stage).
+template <bool kLeftward>
+VELMORA_INLINE void rotateTile16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                 ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step) {
+  VELMORA_UNROLLED for (int j = 0; j < 16; j += 8) {
+    VELMORA_UNROLLED for (int pixel = 0; pixel < 16; pixel += 8) {
       const int k = kLeftward ? 8 - pixel : pixel;
       rotateTile8<kLeftward>(block + j * srcRowStep + 3 * pixel, srcRowStep,
                              dst32 + k * dst32Step + 4 * j, dst32Step, dst3 + k * dst3Step + 3 * j,
@@ -251,6 +272,9 @@ void RotateRows3_NEON(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPix
   RotateRows3_C(src + k * srcPixelStep, srcRowStep, srcPixelStep, dst32 + k * dst32Step, dst32Step,
                 dst3 + k * dst3Step, dst3Step, rows - k, width);
 }
+
+#undef VELMORA_INLINE
+#undef VELMORA_UNROLLED
 
 }  // namespace
 
