@@ -115,7 +115,8 @@ VELMORA_INLINE void rotateTile8(const uint8_t* block, ptrdiff_t srcRowStep, uint
                                 ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step) {
   uint8x8_t b[8], g[8], r[8];
   VELMORA_UNROLLED for (int t = 0; t < 8; ++t) {
-    const uint8x8x3_t v = vld3_u8(block + t * srcRowStep);
+    const uint8x8x3_t v = vld3_u8(block);
+    block += srcRowStep;
     b[t] = v.val[0];
     g[t] = v.val[1];
     r[t] = v.val[2];
@@ -124,12 +125,14 @@ VELMORA_INLINE void rotateTile8(const uint8_t* block, ptrdiff_t srcRowStep, uint
   transpose8(g);
   transpose8(r);
   const uint8x8_t opaque = vdup_n_u8(255);
-  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) {
-    const int k = kLeftward ? 7 - i : i;
+  VELMORA_UNROLLED for (int k = 0; k < 8; ++k) {
+    const int i = kLeftward ? 7 - k : k;
     const uint8x8x4_t bitmapPixels{{b[i], g[i], r[i], opaque}};
     const uint8x8x3_t framePixels{{b[i], g[i], r[i]}};
-    vst4_u8(dst32 + k * dst32Step, bitmapPixels);
-    vst3_u8(dst3 + k * dst3Step, framePixels);
+    vst4_u8(dst32, bitmapPixels);
+    vst3_u8(dst3, framePixels);
+    dst32 += dst32Step;
+    dst3 += dst3Step;
   }
 }
 
@@ -166,7 +169,8 @@ VELMORA_INLINE void rotateTile16x8(const uint8_t* block, ptrdiff_t srcRowStep, u
                                    ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step) {
   uint8x16_t b[8], g[8], r[8];
   VELMORA_UNROLLED for (int t = 0; t < 8; ++t) {
-    const uint8x16x3_t v = vld3q_u8(block + t * srcRowStep);
+    const uint8x16x3_t v = vld3q_u8(block);
+    block += srcRowStep;
     b[t] = v.val[0];
     g[t] = v.val[1];
     r[t] = v.val[2];
@@ -175,16 +179,18 @@ VELMORA_INLINE void rotateTile16x8(const uint8_t* block, ptrdiff_t srcRowStep, u
   transposeEights(g);
   transposeEights(r);
   const uint8x8_t opaque = vdup_n_u8(255);
-  VELMORA_UNROLLED for (int i = 0; i < 16; ++i) {
-    const int k = kLeftward ? 15 - i : i;
+  VELMORA_UNROLLED for (int k = 0; k < 16; ++k) {
+    const int i = kLeftward ? 15 - k : k;
     const int t = i & 7;
     const uint8x8_t bi = i < 8 ? vget_low_u8(b[t]) : vget_high_u8(b[t]);
     const uint8x8_t gi = i < 8 ? vget_low_u8(g[t]) : vget_high_u8(g[t]);
     const uint8x8_t ri = i < 8 ? vget_low_u8(r[t]) : vget_high_u8(r[t]);
     const uint8x8x4_t bitmapPixels{{bi, gi, ri, opaque}};
     const uint8x8x3_t framePixels{{bi, gi, ri}};
-    vst4_u8(dst32 + k * dst32Step, bitmapPixels);
-    vst3_u8(dst3 + k * dst3Step, framePixels);
+    vst4_u8(dst32, bitmapPixels);
+    vst3_u8(dst3, framePixels);
+    dst32 += dst32Step;
+    dst3 += dst3Step;
   }
 }
 
