@@ -137,72 +137,300 @@ VELMORA_INLINE void rotateTile8(const uint8_t* block, ptrdiff_t srcRowStep, uint
 }
 
 #if defined(__aarch64__)
-// The same stages on 16-byte registers transpose two 8 x 8 squares side by
-// side.
-inline void trn8(uint8x16_t& a, uint8x16_t& b) {
-  const uint8x16_t first = vtrn1q_u8(a, b);
-  b = vtrn2q_u8(a, b);
-  a = first;
-}
-inline void trn16(uint8x16_t& a, uint8x16_t& b) {
-  const uint16x8_t x = vreinterpretq_u16_u8(a), y = vreinterpretq_u16_u8(b);
-  a = vreinterpretq_u8_u16(vtrn1q_u16(x, y));
-  b = vreinterpretq_u8_u16(vtrn2q_u16(x, y));
-}
-inline void trn32(uint8x16_t& a, uint8x16_t& b) {
-  const uint32x4_t x = vreinterpretq_u32_u8(a), y = vreinterpretq_u32_u8(b);
-  a = vreinterpretq_u8_u32(vtrn1q_u32(x, y));
-  b = vreinterpretq_u8_u32(vtrn2q_u32(x, y));
-}
-
-VELMORA_INLINE void transposeEights(uint8x16_t (&r)[8]) {
-  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) if ((i & 1) == 0) trn8(r[i], r[i + 1]);
-  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) if ((i & 2) == 0) trn16(r[i], r[i + 2]);
-  VELMORA_UNROLLED for (int i = 0; i < 8; ++i) if ((i & 4) == 0) trn32(r[i], r[i + 4]);
-}
-
-// Sixteen output rows of eight pixels from eight frame rows, loaded whole:
-// three stages of the transpose leave output row i in the low half of
-// register i and row i + 8 in its high half.
-template <bool kLeftward>
-VELMORA_INLINE void rotateTile16x8(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
-                                   ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step) {
-  uint8x16_t b[8], g[8], r[8];
-  VELMORA_UNROLLED for (int t = 0; t < 8; ++t) {
-    const uint8x16x3_t v = vld3q_u8(block);
-    block += srcRowStep;
-    b[t] = v.val[0];
-    g[t] = v.val[1];
-    r[t] = v.val[2];
-  }
-  transposeEights(b);
-  transposeEights(g);
-  transposeEights(r);
-  const uint8x8_t opaque = vdup_n_u8(255);
-  VELMORA_UNROLLED for (int k = 0; k < 16; ++k) {
-    const int i = kLeftward ? 15 - k : k;
-    const int t = i & 7;
-    const uint8x8_t bi = i < 8 ? vget_low_u8(b[t]) : vget_high_u8(b[t]);
-    const uint8x8_t gi = i < 8 ? vget_low_u8(g[t]) : vget_high_u8(g[t]);
-    const uint8x8_t ri = i < 8 ? vget_low_u8(r[t]) : vget_high_u8(r[t]);
-    const uint8x8x4_t bitmapPixels{{bi, gi, ri, opaque}};
-    const uint8x8x3_t framePixels{{bi, gi, ri}};
-    vst4_u8(dst32, bitmapPixels);
-    vst3_u8(dst3, framePixels);
-    dst32 += dst32Step;
-    dst3 += dst3Step;
-  }
-}
-
-// A whole 16 x 16 tile in 16-byte registers would need 48 of them (all of
-// its bytes are live between the last load and the first store) and 64-bit
-// NEON has 32, so the tile is two halves of eight frame rows each.
+// Sixteen output rows of sixteen pixels.  Each half of the tile is eight
+// pixels of all sixteen frame rows: frame rows t and t + 8 share register t
+// (low and high half), three transpose stages leave a whole 16-pixel output
+// row in each register, and every output row leaves as one st4 and one st3.
+// It is written in assembly because its registers are all spoken for: every
+// st4/st3 wants its operands in consecutive registers (the bitmap's opaque
+// alpha fourth), which compilers meet with spills and copies, and the
+// in-order core needs the next half's loads placed between this half's
+// stores.  The schedule keeps v24-v26 and v28-v30 for the stores, v27 and v31
+// for alpha.
 template <bool kLeftward>
 VELMORA_INLINE void rotateTile16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
                                  ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step) {
-  rotateTile16x8<kLeftward>(block, srcRowStep, dst32, dst32Step, dst3, dst3Step);
-  rotateTile16x8<kLeftward>(block + 8 * srcRowStep, srcRowStep, dst32 + 32, dst32Step, dst3 + 24,
-                            dst3Step);
+  // Walking left, lane l belongs to output row 15 - l: the rows are stored
+  // from the last up.
+  if (kLeftward) {
+    dst32 += 15 * dst32Step;
+    dst3 += 15 * dst3Step;
+    dst32Step = -dst32Step;
+    dst3Step = -dst3Step;
+  }
+  const uint8_t* srcA0 = block;
+  const uint8_t* srcA8 = block + 8 * srcRowStep;
+  const uint8_t* srcB0 = block + 24;
+  const uint8_t* srcB8 = srcA8 + 24;
+  asm volatile(
+      "movi v27.16b, #255\n"
+      "movi v31.16b, #255\n"
+      "ld3 {v0.8b, v1.8b, v2.8b}, [%x[srcA0]], %x[srcStep]\n"
+      "ld3 {v3.8b, v4.8b, v5.8b}, [%x[srcA8]], %x[srcStep]\n"
+      "ld3 {v6.8b, v7.8b, v8.8b}, [%x[srcA0]], %x[srcStep]\n"
+      "mov v0.d[1], v3.d[0]\n"
+      "ld3 {v9.8b, v10.8b, v11.8b}, [%x[srcA8]], %x[srcStep]\n"
+      "mov v1.d[1], v4.d[0]\n"
+      "mov v2.d[1], v5.d[0]\n"
+      "ld3 {v3.8b, v4.8b, v5.8b}, [%x[srcA0]], %x[srcStep]\n"
+      "mov v6.d[1], v9.d[0]\n"
+      "ld3 {v12.8b, v13.8b, v14.8b}, [%x[srcA8]], %x[srcStep]\n"
+      "mov v7.d[1], v10.d[0]\n"
+      "mov v8.d[1], v11.d[0]\n"
+      "ld3 {v9.8b, v10.8b, v11.8b}, [%x[srcA0]], %x[srcStep]\n"
+      "mov v3.d[1], v12.d[0]\n"
+      "ld3 {v15.8b, v16.8b, v17.8b}, [%x[srcA8]], %x[srcStep]\n"
+      "mov v4.d[1], v13.d[0]\n"
+      "mov v5.d[1], v14.d[0]\n"
+      "ld3 {v12.8b, v13.8b, v14.8b}, [%x[srcA0]], %x[srcStep]\n"
+      "mov v9.d[1], v15.d[0]\n"
+      "ld3 {v18.8b, v19.8b, v20.8b}, [%x[srcA8]], %x[srcStep]\n"
+      "mov v10.d[1], v16.d[0]\n"
+      "mov v11.d[1], v17.d[0]\n"
+      "ld3 {v15.8b, v16.8b, v17.8b}, [%x[srcA0]], %x[srcStep]\n"
+      "mov v12.d[1], v18.d[0]\n"
+      "ld3 {v21.8b, v22.8b, v23.8b}, [%x[srcA8]], %x[srcStep]\n"
+      "mov v13.d[1], v19.d[0]\n"
+      "mov v14.d[1], v20.d[0]\n"
+      "ld3 {v18.8b, v19.8b, v20.8b}, [%x[srcA0]], %x[srcStep]\n"
+      "trn1 v24.4s, v0.4s, v12.4s\n"
+      "trn2 v12.4s, v0.4s, v12.4s\n"
+      "mov v15.d[1], v21.d[0]\n"
+      "ld3 {v28.8b, v29.8b, v30.8b}, [%x[srcA8]], %x[srcStep]\n"
+      "mov v16.d[1], v22.d[0]\n"
+      "mov v17.d[1], v23.d[0]\n"
+      "trn1 v0.4s, v1.4s, v13.4s\n"
+      "ld3 {v21.8b, v22.8b, v23.8b}, [%x[srcA0]], %x[srcStep]\n"
+      "trn1 v25.4s, v6.4s, v15.4s\n"
+      "trn1 v26.4s, v2.4s, v14.4s\n"
+      "mov v18.d[1], v28.d[0]\n"
+      "mov v19.d[1], v29.d[0]\n"
+      "mov v20.d[1], v30.d[0]\n"
+      "trn1 v28.4s, v7.4s, v16.4s\n"
+      "trn1 v29.4s, v8.4s, v17.4s\n"
+      "trn2 v15.4s, v6.4s, v15.4s\n"
+      "trn1 v6.4s, v3.4s, v18.4s\n"
+      "trn1 v30.4s, v4.4s, v19.4s\n"
+      "trn2 v18.4s, v3.4s, v18.4s\n"
+      "trn1 v3.4s, v5.4s, v20.4s\n"
+      "trn2 v13.4s, v1.4s, v13.4s\n"
+      "trn2 v16.4s, v7.4s, v16.4s\n"
+      "trn1 v1.8h, v24.8h, v6.8h\n"
+      "trn1 v7.8h, v0.8h, v30.8h\n"
+      "trn2 v6.8h, v24.8h, v6.8h\n"
+      "trn1 v24.8h, v26.8h, v3.8h\n"
+      "trn2 v30.8h, v0.8h, v30.8h\n"
+      "trn2 v3.8h, v26.8h, v3.8h\n"
+      "trn2 v19.4s, v4.4s, v19.4s\n"
+      "trn2 v14.4s, v2.4s, v14.4s\n"
+      "trn2 v17.4s, v8.4s, v17.4s\n"
+      "trn2 v20.4s, v5.4s, v20.4s\n"
+      "trn1 v0.8h, v12.8h, v18.8h\n"
+      "trn2 v18.8h, v12.8h, v18.8h\n"
+      "trn1 v2.8h, v13.8h, v19.8h\n"
+      "trn2 v19.8h, v13.8h, v19.8h\n"
+      "trn1 v4.8h, v14.8h, v20.8h\n"
+      "trn2 v20.8h, v14.8h, v20.8h\n"
+      "ld3 {v12.8b, v13.8b, v14.8b}, [%x[srcA8]], %x[srcStep]\n"
+      "mov v21.d[1], v12.d[0]\n"
+      "mov v22.d[1], v13.d[0]\n"
+      "mov v23.d[1], v14.d[0]\n"
+      "trn1 v5.4s, v9.4s, v21.4s\n"
+      "trn1 v8.4s, v10.4s, v22.4s\n"
+      "trn1 v12.4s, v11.4s, v23.4s\n"
+      "trn2 v21.4s, v9.4s, v21.4s\n"
+      "trn2 v22.4s, v10.4s, v22.4s\n"
+      "trn2 v23.4s, v11.4s, v23.4s\n"
+      "trn1 v9.8h, v25.8h, v5.8h\n"
+      "trn1 v10.8h, v28.8h, v8.8h\n"
+      "trn1 v11.8h, v29.8h, v12.8h\n"
+      "trn2 v5.8h, v25.8h, v5.8h\n"
+      "trn2 v8.8h, v28.8h, v8.8h\n"
+      "trn2 v12.8h, v29.8h, v12.8h\n"
+      "trn1 v13.8h, v15.8h, v21.8h\n"
+      "trn1 v14.8h, v16.8h, v22.8h\n"
+      "trn1 v25.8h, v17.8h, v23.8h\n"
+      "trn2 v21.8h, v15.8h, v21.8h\n"
+      "trn2 v22.8h, v16.8h, v22.8h\n"
+      "trn2 v23.8h, v17.8h, v23.8h\n"
+      "mov v15.16b, v25.16b\n"
+      "mov v16.16b, v30.16b\n"
+      "trn2 v28.16b, v1.16b, v9.16b\n"
+      "trn1 v25.16b, v7.16b, v10.16b\n"
+      "trn2 v29.16b, v7.16b, v10.16b\n"
+      "trn1 v26.16b, v24.16b, v11.16b\n"
+      "trn2 v30.16b, v24.16b, v11.16b\n"
+      "trn1 v24.16b, v1.16b, v9.16b\n"
+      "st4 {v24.16b, v25.16b, v26.16b, v27.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v24.16b, v25.16b, v26.16b}, [%x[d3]], %x[d3Step]\n"
+      "st4 {v28.16b, v29.16b, v30.16b, v31.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v28.16b, v29.16b, v30.16b}, [%x[d3]], %x[d3Step]\n"
+      "trn1 v24.16b, v6.16b, v5.16b\n"
+      "trn2 v28.16b, v6.16b, v5.16b\n"
+      "trn1 v25.16b, v16.16b, v8.16b\n"
+      "trn2 v29.16b, v16.16b, v8.16b\n"
+      "trn1 v26.16b, v3.16b, v12.16b\n"
+      "trn2 v30.16b, v3.16b, v12.16b\n"
+      "st4 {v24.16b, v25.16b, v26.16b, v27.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v24.16b, v25.16b, v26.16b}, [%x[d3]], %x[d3Step]\n"
+      "st4 {v28.16b, v29.16b, v30.16b, v31.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v28.16b, v29.16b, v30.16b}, [%x[d3]], %x[d3Step]\n"
+      "trn1 v24.16b, v0.16b, v13.16b\n"
+      "trn2 v28.16b, v0.16b, v13.16b\n"
+      "trn1 v25.16b, v2.16b, v14.16b\n"
+      "trn2 v29.16b, v2.16b, v14.16b\n"
+      "trn1 v26.16b, v4.16b, v15.16b\n"
+      "trn2 v30.16b, v4.16b, v15.16b\n"
+      "st4 {v24.16b, v25.16b, v26.16b, v27.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v24.16b, v25.16b, v26.16b}, [%x[d3]], %x[d3Step]\n"
+      "st4 {v28.16b, v29.16b, v30.16b, v31.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v28.16b, v29.16b, v30.16b}, [%x[d3]], %x[d3Step]\n"
+      "trn1 v24.16b, v18.16b, v21.16b\n"
+      "trn2 v28.16b, v18.16b, v21.16b\n"
+      "trn1 v25.16b, v19.16b, v22.16b\n"
+      "trn2 v29.16b, v19.16b, v22.16b\n"
+      "trn1 v26.16b, v20.16b, v23.16b\n"
+      "trn2 v30.16b, v20.16b, v23.16b\n"
+      "ld3 {v0.8b, v1.8b, v2.8b}, [%x[srcB0]], %x[srcStep]\n"
+      "ld3 {v3.8b, v4.8b, v5.8b}, [%x[srcB8]], %x[srcStep]\n"
+      "st4 {v24.16b, v25.16b, v26.16b, v27.16b}, [%x[d32]], %x[d32Step]\n"
+      "ld3 {v6.8b, v7.8b, v8.8b}, [%x[srcB0]], %x[srcStep]\n"
+      "st3 {v24.16b, v25.16b, v26.16b}, [%x[d3]], %x[d3Step]\n"
+      "mov v0.d[1], v3.d[0]\n"
+      "ld3 {v9.8b, v10.8b, v11.8b}, [%x[srcB8]], %x[srcStep]\n"
+      "mov v1.d[1], v4.d[0]\n"
+      "mov v2.d[1], v5.d[0]\n"
+      "st4 {v28.16b, v29.16b, v30.16b, v31.16b}, [%x[d32]], %x[d32Step]\n"
+      "ld3 {v3.8b, v4.8b, v5.8b}, [%x[srcB0]], %x[srcStep]\n"
+      "st3 {v28.16b, v29.16b, v30.16b}, [%x[d3]], %x[d3Step]\n"
+      "mov v6.d[1], v9.d[0]\n"
+      "ld3 {v12.8b, v13.8b, v14.8b}, [%x[srcB8]], %x[srcStep]\n"
+      "mov v7.d[1], v10.d[0]\n"
+      "mov v8.d[1], v11.d[0]\n"
+      "ld3 {v9.8b, v10.8b, v11.8b}, [%x[srcB0]], %x[srcStep]\n"
+      "mov v3.d[1], v12.d[0]\n"
+      "ld3 {v15.8b, v16.8b, v17.8b}, [%x[srcB8]], %x[srcStep]\n"
+      "mov v4.d[1], v13.d[0]\n"
+      "mov v5.d[1], v14.d[0]\n"
+      "ld3 {v12.8b, v13.8b, v14.8b}, [%x[srcB0]], %x[srcStep]\n"
+      "mov v9.d[1], v15.d[0]\n"
+      "ld3 {v18.8b, v19.8b, v20.8b}, [%x[srcB8]], %x[srcStep]\n"
+      "mov v10.d[1], v16.d[0]\n"
+      "mov v11.d[1], v17.d[0]\n"
+      "ld3 {v15.8b, v16.8b, v17.8b}, [%x[srcB0]], %x[srcStep]\n"
+      "mov v12.d[1], v18.d[0]\n"
+      "ld3 {v21.8b, v22.8b, v23.8b}, [%x[srcB8]], %x[srcStep]\n"
+      "mov v13.d[1], v19.d[0]\n"
+      "mov v14.d[1], v20.d[0]\n"
+      "ld3 {v18.8b, v19.8b, v20.8b}, [%x[srcB0]], %x[srcStep]\n"
+      "trn1 v24.4s, v0.4s, v12.4s\n"
+      "trn2 v12.4s, v0.4s, v12.4s\n"
+      "mov v15.d[1], v21.d[0]\n"
+      "ld3 {v28.8b, v29.8b, v30.8b}, [%x[srcB8]], %x[srcStep]\n"
+      "mov v16.d[1], v22.d[0]\n"
+      "mov v17.d[1], v23.d[0]\n"
+      "trn1 v0.4s, v1.4s, v13.4s\n"
+      "ld3 {v21.8b, v22.8b, v23.8b}, [%x[srcB0]], %x[srcStep]\n"
+      "trn1 v25.4s, v6.4s, v15.4s\n"
+      "trn1 v26.4s, v2.4s, v14.4s\n"
+      "mov v18.d[1], v28.d[0]\n"
+      "mov v19.d[1], v29.d[0]\n"
+      "mov v20.d[1], v30.d[0]\n"
+      "trn1 v28.4s, v7.4s, v16.4s\n"
+      "trn1 v29.4s, v8.4s, v17.4s\n"
+      "trn2 v15.4s, v6.4s, v15.4s\n"
+      "trn1 v6.4s, v3.4s, v18.4s\n"
+      "trn1 v30.4s, v4.4s, v19.4s\n"
+      "trn2 v18.4s, v3.4s, v18.4s\n"
+      "trn1 v3.4s, v5.4s, v20.4s\n"
+      "trn2 v13.4s, v1.4s, v13.4s\n"
+      "trn2 v16.4s, v7.4s, v16.4s\n"
+      "trn1 v1.8h, v24.8h, v6.8h\n"
+      "trn1 v7.8h, v0.8h, v30.8h\n"
+      "trn2 v6.8h, v24.8h, v6.8h\n"
+      "trn1 v24.8h, v26.8h, v3.8h\n"
+      "trn2 v30.8h, v0.8h, v30.8h\n"
+      "trn2 v3.8h, v26.8h, v3.8h\n"
+      "trn2 v19.4s, v4.4s, v19.4s\n"
+      "trn2 v14.4s, v2.4s, v14.4s\n"
+      "trn2 v17.4s, v8.4s, v17.4s\n"
+      "trn2 v20.4s, v5.4s, v20.4s\n"
+      "trn1 v0.8h, v12.8h, v18.8h\n"
+      "trn2 v18.8h, v12.8h, v18.8h\n"
+      "trn1 v2.8h, v13.8h, v19.8h\n"
+      "trn2 v19.8h, v13.8h, v19.8h\n"
+      "trn1 v4.8h, v14.8h, v20.8h\n"
+      "trn2 v20.8h, v14.8h, v20.8h\n"
+      "ld3 {v12.8b, v13.8b, v14.8b}, [%x[srcB8]], %x[srcStep]\n"
+      "mov v21.d[1], v12.d[0]\n"
+      "mov v22.d[1], v13.d[0]\n"
+      "mov v23.d[1], v14.d[0]\n"
+      "trn1 v5.4s, v9.4s, v21.4s\n"
+      "trn1 v8.4s, v10.4s, v22.4s\n"
+      "trn1 v12.4s, v11.4s, v23.4s\n"
+      "trn2 v21.4s, v9.4s, v21.4s\n"
+      "trn2 v22.4s, v10.4s, v22.4s\n"
+      "trn2 v23.4s, v11.4s, v23.4s\n"
+      "trn1 v9.8h, v25.8h, v5.8h\n"
+      "trn1 v10.8h, v28.8h, v8.8h\n"
+      "trn1 v11.8h, v29.8h, v12.8h\n"
+      "trn2 v5.8h, v25.8h, v5.8h\n"
+      "trn2 v8.8h, v28.8h, v8.8h\n"
+      "trn2 v12.8h, v29.8h, v12.8h\n"
+      "trn1 v13.8h, v15.8h, v21.8h\n"
+      "trn1 v14.8h, v16.8h, v22.8h\n"
+      "trn1 v25.8h, v17.8h, v23.8h\n"
+      "trn2 v21.8h, v15.8h, v21.8h\n"
+      "trn2 v22.8h, v16.8h, v22.8h\n"
+      "trn2 v23.8h, v17.8h, v23.8h\n"
+      "mov v15.16b, v25.16b\n"
+      "mov v16.16b, v30.16b\n"
+      "trn2 v28.16b, v1.16b, v9.16b\n"
+      "trn1 v25.16b, v7.16b, v10.16b\n"
+      "trn2 v29.16b, v7.16b, v10.16b\n"
+      "trn1 v26.16b, v24.16b, v11.16b\n"
+      "trn2 v30.16b, v24.16b, v11.16b\n"
+      "trn1 v24.16b, v1.16b, v9.16b\n"
+      "st4 {v24.16b, v25.16b, v26.16b, v27.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v24.16b, v25.16b, v26.16b}, [%x[d3]], %x[d3Step]\n"
+      "st4 {v28.16b, v29.16b, v30.16b, v31.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v28.16b, v29.16b, v30.16b}, [%x[d3]], %x[d3Step]\n"
+      "trn1 v24.16b, v6.16b, v5.16b\n"
+      "trn2 v28.16b, v6.16b, v5.16b\n"
+      "trn1 v25.16b, v16.16b, v8.16b\n"
+      "trn2 v29.16b, v16.16b, v8.16b\n"
+      "trn1 v26.16b, v3.16b, v12.16b\n"
+      "trn2 v30.16b, v3.16b, v12.16b\n"
+      "st4 {v24.16b, v25.16b, v26.16b, v27.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v24.16b, v25.16b, v26.16b}, [%x[d3]], %x[d3Step]\n"
+      "st4 {v28.16b, v29.16b, v30.16b, v31.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v28.16b, v29.16b, v30.16b}, [%x[d3]], %x[d3Step]\n"
+      "trn1 v24.16b, v0.16b, v13.16b\n"
+      "trn2 v28.16b, v0.16b, v13.16b\n"
+      "trn1 v25.16b, v2.16b, v14.16b\n"
+      "trn2 v29.16b, v2.16b, v14.16b\n"
+      "trn1 v26.16b, v4.16b, v15.16b\n"
+      "trn2 v30.16b, v4.16b, v15.16b\n"
+      "st4 {v24.16b, v25.16b, v26.16b, v27.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v24.16b, v25.16b, v26.16b}, [%x[d3]], %x[d3Step]\n"
+      "st4 {v28.16b, v29.16b, v30.16b, v31.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v28.16b, v29.16b, v30.16b}, [%x[d3]], %x[d3Step]\n"
+      "trn1 v24.16b, v18.16b, v21.16b\n"
+      "trn2 v28.16b, v18.16b, v21.16b\n"
+      "trn1 v25.16b, v19.16b, v22.16b\n"
+      "trn2 v29.16b, v19.16b, v22.16b\n"
+      "trn1 v26.16b, v20.16b, v23.16b\n"
+      "trn2 v30.16b, v20.16b, v23.16b\n"
+      "st4 {v24.16b, v25.16b, v26.16b, v27.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v24.16b, v25.16b, v26.16b}, [%x[d3]], %x[d3Step]\n"
+      "st4 {v28.16b, v29.16b, v30.16b, v31.16b}, [%x[d32]], %x[d32Step]\n"
+      "st3 {v28.16b, v29.16b, v30.16b}, [%x[d3]], %x[d3Step]\n"
+      : [srcA0] "+r"(srcA0), [srcA8] "+r"(srcA8), [srcB0] "+r"(srcB0), [srcB8] "+r"(srcB8),
+        [d32] "+r"(dst32), [d3] "+r"(dst3)
+      : [srcStep] "r"(srcRowStep), [d32Step] "r"(dst32Step), [d3Step] "r"(dst3Step)
+      : "cc", "memory", "v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9", "v10", "v11",
+        "v12", "v13", "v14", "v15", "v16", "v17", "v18", "v19", "v20", "v21", "v22", "v23", "v24",
+        "v25", "v26", "v27", "v28", "v29", "v30", "v31");
 }
 #else
 // 32-bit NEON has sixteen 16-byte registers, too few even for half a tile,
