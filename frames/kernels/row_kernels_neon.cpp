@@ -147,9 +147,9 @@ VELMORA_INLINE void rotateTile8(const uint8_t* block, ptrdiff_t srcRowStep, uint
 // its operands in consecutive registers (the bitmap's opaque alpha fourth),
 // which compilers meet with spills and copies.  v24-v26 and v28-v30 take the
 // rows being stored, v27 and v31 hold alpha.  Each frame row has its own
-// address register, set in one run of adds per half, because an in-order
-// core writes a post-indexed load's address back only after every transpose
-// result before it.
+// address register, set in one run of adds per half: the Cortex-A53, as
+// LLVM models it, writes a post-indexed load's new address back only after
+// every transpose result issued before it.
 template <bool kLeftward>
 VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
                                  ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
