@@ -17,9 +17,9 @@ namespace {
 
 using kernels::RowKernels;
 
-// Widths around every vector length the sets use (4, 8, 16 pixels).
-constexpr int kWidths[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  15,  16,
-                           17, 31, 32, 33, 47, 48, 63, 64, 65, 100, 257};
+// Widths around every vector length and tile the sets use (4, 8, 16 pixels).
+constexpr int kWidths[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  15, 16, 17,  23,
+                           24, 25, 31, 32, 33, 40, 47, 48, 63, 64, 65, 100, 257};
 // Bytes between the end of a row and the guard page; odd ones misalign.
 constexpr size_t kSlacks[] = {0, 1, 3, 6};
 
@@ -81,58 +81,69 @@ TEST_P(RowKernelsTest, RowFunctionsEqualTheReference) {
   }
 }
 
-// A frame of `frameRows` x `frameCols` 3-byte pixels, rows padded to `step`,
-// ending at the guard page, is read column-wise in each of the four
-// directions into bitmap and frame rows that end at a guard page too.
+// Frames read column-wise in each of the four directions into bitmap and
+// frame rows, with the frame and the output rows each ending at a guard page
+// or starting right after one.  The row counts and widths cover whole 16 x 16
+// tiles, the 8 x 8 squares of the tails and the reference's last pixels; a
+// frame exactly as wide as the rows read makes the first or last pixel read
+// touch the guard.
 TEST_P(RowKernelsTest, RotatedRowsEqualTheReference) {
   struct Direction {
     bool up;
     bool left;
   };
   constexpr Direction kDirections[] = {{false, false}, {false, true}, {true, false}, {true, true}};
-  for (int rows : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17}) {
+  constexpr int kRows[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 31, 32, 33};
+  for (int rows : kRows) {
     for (int width : kWidths) {
       for (const Direction d : kDirections) {
-        for (bool withBitmap : {true, false}) {
-          SCOPED_TRACE("rows " + std::to_string(rows) + " width " + std::to_string(width) +
-                       (d.up ? " up" : " down") + (d.left ? " left" : " right") +
-                       (withBitmap ? "" : " no bitmap"));
-          // Frame: `width` rows (one per output column) of rows + 2 pixels.
-          const int frameCols = rows + 2;
-          const ptrdiff_t step = 3 * frameCols + 5;
-          const size_t frameBytes =
-              width == 0 ? 0 : static_cast<size_t>(step) * (width - 1) + 3 * frameCols;
-          GuardedBytes frame(frameBytes);
-          const std::vector<uint8_t> pixels = randomBytes(frameBytes, 7u * rows + width);
-          if (frameBytes > 0) std::memcpy(frame.data(), pixels.data(), frameBytes);
+        for (int spareCols : {0, 2}) {
+          for (GuardSide side : {GuardSide::kEnd, GuardSide::kStart}) {
+            for (bool withBitmap : {true, false}) {
+              SCOPED_TRACE("rows " + std::to_string(rows) + " width " + std::to_string(width) +
+                           (d.up ? " up" : " down") + (d.left ? " left" : " right") +
+                           " spare columns " + std::to_string(spareCols) +
+                           (side == GuardSide::kEnd ? " guard after" : " guard before") +
+                           (withBitmap ? "" : " no bitmap"));
+              // Frame: `width` rows (one per output column) padded to `step`.
+              const int frameCols = rows + spareCols;
+              const ptrdiff_t step = 3 * frameCols + 5;
+              const size_t frameBytes =
+                  width == 0 ? 0 : static_cast<size_t>(step) * (width - 1) + 3 * frameCols;
+              GuardedBytes frame(frameBytes, 0, side);
+              const std::vector<uint8_t> pixels = randomBytes(frameBytes, 7u * rows + width);
+              if (frameBytes > 0) std::memcpy(frame.data(), pixels.data(), frameBytes);
 
-          const int firstRow = d.up && width > 0 ? width - 1 : 0;
-          const int firstCol = d.left ? frameCols - 1 : 0;
-          const uint8_t* origin = frame.data() + firstRow * step + 3 * firstCol;
-          const ptrdiff_t rowStep = d.up ? -step : step;
-          const ptrdiff_t pixelStep = d.left ? -3 : 3;
+              const int firstRow = d.up && width > 0 ? width - 1 : 0;
+              const int firstCol = d.left ? frameCols - 1 : 0;
+              const uint8_t* origin = frame.data() + firstRow * step + 3 * firstCol;
+              const ptrdiff_t rowStep = d.up ? -step : step;
+              const ptrdiff_t pixelStep = d.left ? -3 : 3;
 
-          // Output rows padded by 2 pixels except the last, which ends at the guard.
-          const ptrdiff_t step32 = 4 * (width + 2);
-          const ptrdiff_t step3 = 3 * (width + 2);
-          const size_t bytes32 = static_cast<size_t>(step32) * (rows - 1) + 4 * width;
-          const size_t bytes3 = static_cast<size_t>(step3) * (rows - 1) + 3 * width;
-          GuardedBytes expected32(bytes32), actual32(bytes32), expected3(bytes3), actual3(bytes3);
-          std::memset(expected32.data(), 0x5a, bytes32);
-          std::memset(actual32.data(), 0x5a, bytes32);
-          std::memset(expected3.data(), 0x5a, bytes3);
-          std::memset(actual3.data(), 0x5a, bytes3);
+              // Output rows padded by 2 pixels except the last.
+              const ptrdiff_t step32 = 4 * (width + 2);
+              const ptrdiff_t step3 = 3 * (width + 2);
+              const size_t bytes32 = static_cast<size_t>(step32) * (rows - 1) + 4 * width;
+              const size_t bytes3 = static_cast<size_t>(step3) * (rows - 1) + 3 * width;
+              GuardedBytes expected32(bytes32, 0, side), actual32(bytes32, 0, side),
+                  expected3(bytes3, 0, side), actual3(bytes3, 0, side);
+              std::memset(expected32.data(), 0x5a, bytes32);
+              std::memset(actual32.data(), 0x5a, bytes32);
+              std::memset(expected3.data(), 0x5a, bytes3);
+              std::memset(actual3.data(), 0x5a, bytes3);
 
-          reference().rotateRows3(origin, rowStep, pixelStep,
-                                  withBitmap ? expected32.data() : nullptr, step32,
-                                  expected3.data(), step3, rows, width);
-          simd().rotateRows3(origin, rowStep, pixelStep, withBitmap ? actual32.data() : nullptr,
-                             step32, actual3.data(), step3, rows, width);
+              reference().rotateRows3(origin, rowStep, pixelStep,
+                                      withBitmap ? expected32.data() : nullptr, step32,
+                                      expected3.data(), step3, rows, width);
+              simd().rotateRows3(origin, rowStep, pixelStep, withBitmap ? actual32.data() : nullptr,
+                                 step32, actual3.data(), step3, rows, width);
 
-          ASSERT_EQ(std::vector<uint8_t>(actual32.data(), actual32.data() + bytes32),
-                    std::vector<uint8_t>(expected32.data(), expected32.data() + bytes32));
-          ASSERT_EQ(std::vector<uint8_t>(actual3.data(), actual3.data() + bytes3),
-                    std::vector<uint8_t>(expected3.data(), expected3.data() + bytes3));
+              ASSERT_EQ(std::vector<uint8_t>(actual32.data(), actual32.data() + bytes32),
+                        std::vector<uint8_t>(expected32.data(), expected32.data() + bytes32));
+              ASSERT_EQ(std::vector<uint8_t>(actual3.data(), actual3.data() + bytes3),
+                        std::vector<uint8_t>(expected3.data(), expected3.data() + bytes3));
+            }
+          }
         }
       }
     }
