@@ -5,14 +5,15 @@
 #include "camera/preview_sizes.h"
 #include "extension/argument_reader.h"
 #include "extension/call_boundary.h"
+#include "extension/script_contract.h"
 
 namespace {
 
-constexpr char kEventCreated[] = "NativeCamEventCreated";
-constexpr char kEventError[] = "NativeCamEventError";
-constexpr char kLevelError[] = "Error";
-constexpr char kLevelNoPreviewSizes[] = "NULL";
-constexpr char kLogTag[] = "CameraTestLog_";
+using velmora::contract::kEventCreated;
+using velmora::contract::kEventError;
+using velmora::contract::kLevelError;
+using velmora::contract::kLevelNoPreviewSizes;
+using velmora::contract::kLogTag;
 
 const uint8_t* text(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
 

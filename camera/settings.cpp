@@ -4,13 +4,13 @@
 #include "camera/camera_state.h"
 #include "extension/argument_reader.h"
 #include "extension/call_boundary.h"
+#include "extension/script_contract.h"
 
 namespace {
 
 constexpr int kFrameWidthProperty = 3;
 constexpr int kFrameHeightProperty = 4;
 constexpr int kWhiteBalanceProperty = 8003;
-constexpr int32_t kWhiteBalanceModes = 8;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ FREObject SetCamWhiteBalance(FREContext, void*, uint32_t argc, FREObject argv[])
     if (!mCamIsRunning) return;
     int32_t mode = -1;
     if (!velmora::ArgumentReader(argc, argv).int32(0, &mode)) return;
-    if (mode < 0 || mode >= kWhiteBalanceModes) return;
+    if (mode < 0 || mode >= velmora::contract::kWhiteBalanceModes) return;
     try {
       mCamera.set(kWhiteBalanceProperty, static_cast<double>(mode));
     } catch (const cv::Exception&) {

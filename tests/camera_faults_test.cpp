@@ -22,6 +22,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+using contract::kEventCreated;
+using contract::kEventError;
+
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr Orientation kUpright{false, 1};
@@ -168,8 +171,7 @@ TEST_P(DisconnectTest, GrabsStopFillingUntilTheDeviceIsBackAndReopened) {
   EXPECT_EQ(vcam.open_descriptors(0), 1);
   releaseCam();
   EXPECT_EQ(openFileDescriptors(), descriptors) << "a descriptor of the dead device was kept";
-  EXPECT_THAT(events(), ElementsAre("NativeCamEventError", "NativeCamEventCreated",
-                                    "NativeCamEventError", "NativeCamEventCreated"));
+  EXPECT_THAT(events(), ElementsAre(kEventError, kEventCreated, kEventError, kEventCreated));
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, DisconnectTest, ::testing::Values(kUpright, kTurned),
@@ -231,8 +233,7 @@ TEST_P(RefusedOpenTest, ClosesTheCameraThenTheSameIndexRecoversOnceTheFaultIsGon
   expectDelivering(kUpright);
   EXPECT_EQ(vcam.open_descriptors(0), 0);
   EXPECT_EQ(vcam.open_descriptors(1), 1);
-  EXPECT_THAT(events(), ElementsAre("NativeCamEventCreated", "NativeCamEventError",
-                                    "NativeCamEventCreated", "NativeCamEventCreated"));
+  EXPECT_THAT(events(), ElementsAre(kEventCreated, kEventError, kEventCreated, kEventCreated));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedOpenTest,

@@ -42,10 +42,10 @@ TEST_F(CameraLifecycleTest, FailedOpenIsReportedAfterTheCallAndLogged) {
 
   EXPECT_THAT(context().events(), IsEmpty()) << "delivered inside the call";
   EXPECT_EQ(host::pumpEvents(), 1u);
-  EXPECT_THAT(events(context()), ElementsAre("NativeCamEventError/Error"));
+  EXPECT_THAT(events(context()), ElementsAre(std::string(contract::kEventError) + "/" + contract::kLevelError));
   EXPECT_THAT(bystander.events(), IsEmpty());
 
-  EXPECT_THAT(log, HasSubstr("CameraTestLog_ I"));
+  EXPECT_THAT(log, HasSubstr(std::string(contract::kLogTag) + " I"));
   EXPECT_THAT(log, HasSubstr("Error! cameraID=-7 cannt open device!!"));
   EXPECT_FALSE(running());
   EXPECT_FALSE(camera().isOpened());

@@ -20,6 +20,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "extension/script_contract.h"
 #include "tests/support/expected_frames.h"
 #include "tests/support/oriented_pattern.h"
 
@@ -158,7 +159,7 @@ TEST_P(CameraRunPictureTest, TheLastFrameIsWrittenTurnedFlippedAndOverlaid) {
   ASSERT_EQ(finished.exitCode, 0) << finished.out << finished.err;
   EXPECT_THAT(finished.out, reports("frames filled", kFrames));
   EXPECT_THAT(finished.out, reports("unfilled, bitmap size did not match", 0));
-  EXPECT_THAT(finished.out, HasSubstr("InitCam(0): status event code NativeCamEventCreated"));
+  EXPECT_THAT(finished.out, HasSubstr(std::string("InitCam(0): status event code ") + contract::kEventCreated));
 
   // OpenCV's capture drops the stream's frame 0, so grab k shows frame k.
   cv::Mat expected = orientedPattern(o, kWidth, kHeight, kFrames);
