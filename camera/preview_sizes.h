@@ -14,10 +14,10 @@
 #include <cstdint>
 
 #include <opencv2/videoio.hpp>
+// Property 1025 has no cv:: name, only its legacy one.
+#include <opencv2/videoio/legacy/constants_c.h>
 
 namespace velmora {
-
-constexpr int kPreviewSizesProperty = 1025;
 
 // The address carried in `answer` by a backend that stores pointers of
 // `pointerBits` (32 or 64) bits; 0 means no text.

@@ -1,18 +1,13 @@
 // The capture settings: size, rotation, flip code, overlay and white balance.
 #include <opencv2/core.hpp>
+#include <opencv2/videoio.hpp>
+// The Android white-balance property has no cv:: name, only its legacy one.
+#include <opencv2/videoio/legacy/constants_c.h>
 
 #include "camera/camera_state.h"
 #include "extension/argument_reader.h"
 #include "extension/call_boundary.h"
 #include "extension/script_contract.h"
-
-namespace {
-
-constexpr int kFrameWidthProperty = 3;
-constexpr int kFrameHeightProperty = 4;
-constexpr int kWhiteBalanceProperty = 8003;
-
-}  // namespace
 
 extern "C" {
 
@@ -38,8 +33,8 @@ FREObject SetCamInfo(FREContext, void*, uint32_t argc, FREObject argv[]) {
     if (hasOverlay) mDebugModel = overlay > 0;
 
     if (!mCamIsRunning || !hasWidth || !hasHeight) return;
-    mCamera.set(kFrameWidthProperty, static_cast<double>(width));
-    mCamera.set(kFrameHeightProperty, static_cast<double>(height));
+    mCamera.set(cv::CAP_PROP_FRAME_WIDTH, static_cast<double>(width));
+    mCamera.set(cv::CAP_PROP_FRAME_HEIGHT, static_cast<double>(height));
     mCameraWidth = static_cast<double>(width);
     mCameraHeight = static_cast<double>(height);
   });
@@ -52,7 +47,7 @@ FREObject SetCamWhiteBalance(FREContext, void*, uint32_t argc, FREObject argv[])
     if (!velmora::ArgumentReader(argc, argv).int32(0, &mode)) return;
     if (mode < 0 || mode >= velmora::contract::kWhiteBalanceModes) return;
     try {
-      mCamera.set(kWhiteBalanceProperty, static_cast<double>(mode));
+      mCamera.set(CV_CAP_PROP_ANDROID_WHITE_BALANCE, static_cast<double>(mode));
     } catch (const cv::Exception&) {
       // The device may not support white balance; the script asked for a
       // preference, not a guarantee.

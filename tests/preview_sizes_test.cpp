@@ -40,7 +40,7 @@ class FixedAnswerCapture : public cv::VideoCapture {
  public:
   explicit FixedAnswerCapture(double answer) : answer_(answer) {}
   double get(int property) const override {
-    return property == kPreviewSizesProperty ? answer_ : -1.0;
+    return property == CV_CAP_PROP_SUPPORTED_PREVIEW_SIZES_STRING ? answer_ : -1.0;
   }
 
  private:
