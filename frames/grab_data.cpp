@@ -17,10 +17,10 @@ void deliverFrame(cv::Mat& frameBuffer, const velmora::DeliverySettings& setting
   const velmora::FramePass pass = velmora::FramePass::prepare(frameBuffer, settings);
   FREBitmapData2 descriptor{};
   if (bitmap == nullptr || FREAcquireBitmapData2(*bitmap, &descriptor) != FRE_OK) {
-    pass.finish(nullptr);
+    pass.finish({});
     return;
   }
-  pass.finish(&descriptor);
+  pass.finish({descriptor.bits32, descriptor.width, descriptor.height, descriptor.lineStride32});
   FREReleaseBitmapData(*bitmap);
 }
 

@@ -32,7 +32,7 @@ void reversePixels(uint8_t* row, int cols, int channels) {
 
 class InPlacePass {
  public:
-  InPlacePass(const PixelPlane& frame, int32_t flipCode, const BitmapRows& bitmap,
+  InPlacePass(const PixelPlane& frame, int32_t flipCode, const BitmapPixels& bitmap,
               const kernels::RowKernels& kernels)
       : frame_(frame),
         bitmap_(bitmap),
@@ -57,7 +57,7 @@ class InPlacePass {
     uint8_t* rowB = frame_.row(b);
     const int cols = frame_.cols;
     const bool pair = a != b;
-    if (bitmap_.data != nullptr && mirror_ && frame_.channels == 3) {
+    if (bitmap_.words != nullptr && mirror_ && frame_.channels == 3) {
       // The mirrored bitmap row, still in the cache, packs back into the
       // frame row faster than three-byte pixels reverse in place.
       kernels_.convertMirrorRow3(rowB, bitmap_.row(a), cols);
@@ -66,7 +66,7 @@ class InPlacePass {
       if (pair) kernels_.packRow(bitmap_.row(b), rowB, cols);
       return;
     }
-    if (bitmap_.data != nullptr && !mirror_ && frame_.channels <= 4) {
+    if (bitmap_.words != nullptr && !mirror_ && frame_.channels <= 4) {
       convert(rowB, bitmap_.row(a));
       if (pair) {
         convert(rowA, bitmap_.row(b));
@@ -79,7 +79,7 @@ class InPlacePass {
       reversePixels(rowA, cols, frame_.channels);
       if (pair) reversePixels(rowB, cols, frame_.channels);
     }
-    if (bitmap_.data == nullptr) return;
+    if (bitmap_.words == nullptr) return;
     convert(rowA, bitmap_.row(a));
     if (pair) convert(rowB, bitmap_.row(b));
   }
@@ -98,7 +98,7 @@ class InPlacePass {
   }
 
   PixelPlane frame_;
-  BitmapRows bitmap_;
+  BitmapPixels bitmap_;
   const kernels::RowKernels& kernels_;
   bool vertical_;
   bool mirror_;
@@ -112,7 +112,7 @@ class InPlacePass {
 // write faster than blocking into shorter runs, though the frame lines that
 // the next band shares are then read from the second-level cache.
 void rotate(const PixelPlane& raw, const PixelPlane& out, int32_t flipCode,
-            const BitmapRows& bitmap, const kernels::RowKernels& kernels) {
+            const BitmapPixels& bitmap, const kernels::RowKernels& kernels) {
   const int n = raw.channels;
   // Output (i, j) takes frame pixel (r0 + dr*j, c0 + dc*i).
   const bool upward = flipCode == 0;
@@ -125,12 +125,12 @@ void rotate(const PixelPlane& raw, const PixelPlane& out, int32_t flipCode,
   for (int i = 0; i < out.rows; i += kBand) {
     const int rows = std::min(kBand, out.rows - i);
     const uint8_t* src = origin + i * pixelStep;
-    uint8_t* dst32 = bitmap.data != nullptr ? bitmap.row(i) : nullptr;
+    uint8_t* dst32 = bitmap.words != nullptr ? bitmap.row(i) : nullptr;
     if (n == 3 && dst32 != nullptr) {
-      kernels.rotateRows3(src, rowStep, pixelStep, dst32, bitmap.step, out.row(i), out.step, rows,
+      kernels.rotateRows3(src, rowStep, pixelStep, dst32, bitmap.step(), out.row(i), out.step, rows,
                           out.cols);
     } else {
-      kernels::rotateRowsReference(src, rowStep, pixelStep, n, dst32, bitmap.step, out.row(i),
+      kernels::rotateRowsReference(src, rowStep, pixelStep, n, dst32, bitmap.step(), out.row(i),
                                    out.step, rows, out.cols);
     }
   }
@@ -139,7 +139,7 @@ void rotate(const PixelPlane& raw, const PixelPlane& out, int32_t flipCode,
 }  // namespace
 
 void orientAndConvert(const PixelPlane& raw, const PixelPlane& out, bool rotateFrame,
-                      int32_t flipCode, const BitmapRows& bitmap,
+                      int32_t flipCode, const BitmapPixels& bitmap,
                       const kernels::RowKernels& kernels) noexcept {
   if (rotateFrame) {
     rotate(raw, out, flipCode, bitmap, kernels);

@@ -17,7 +17,7 @@ namespace velmora {
 // 3 channels going into a bitmap, take the row functions of `kernels`; the
 // rest go through the reference rows.
 void orientAndConvert(const PixelPlane& raw, const PixelPlane& out, bool rotate, int32_t flipCode,
-                      const BitmapRows& bitmap, const kernels::RowKernels& kernels) noexcept;
+                      const BitmapPixels& bitmap, const kernels::RowKernels& kernels) noexcept;
 
 }  // namespace velmora
 

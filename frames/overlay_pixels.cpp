@@ -60,13 +60,13 @@ const std::vector<OverlayPixel>& overlayPixels(int rows, int cols) {
 }
 
 void stampOverlay(const std::vector<OverlayPixel>& pixels, const PixelPlane& frame,
-                  const BitmapRows& bitmap) noexcept {
+                  const BitmapPixels& bitmap) noexcept {
   static constexpr uint8_t kGreen[4] = {0, 255, 0, 255};
   const size_t frameBytes = static_cast<size_t>(frame.channels);
   for (const OverlayPixel& p : pixels) {
     std::memcpy(frame.row(p.row) + static_cast<ptrdiff_t>(p.col) * frame.channels, kGreen,
                 frameBytes);
-    if (bitmap.data != nullptr) std::memcpy(bitmap.row(p.row) + 4 * p.col, kGreen, 4);
+    if (bitmap.words != nullptr) std::memcpy(bitmap.row(p.row) + 4 * p.col, kGreen, 4);
   }
 }
 

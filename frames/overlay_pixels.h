@@ -25,7 +25,7 @@ const std::vector<OverlayPixel>& overlayPixels(int rows, int cols);
 // Sets the overlay pixels to green in `frame` (blue 0, green 255, red 0, and
 // 255 in a fourth channel) and in the bitmap rows when there are any.
 void stampOverlay(const std::vector<OverlayPixel>& pixels, const PixelPlane& frame,
-                  const BitmapRows& bitmap) noexcept;
+                  const BitmapPixels& bitmap) noexcept;
 
 }  // namespace velmora
 

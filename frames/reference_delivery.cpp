@@ -5,11 +5,15 @@
 
 namespace velmora {
 
-void deliverFrameReference(cv::Mat& frameBuffer, const DeliverySettings& settings,
-                           const FREBitmapData2* bitmap) {
+void orientAndDrawReference(cv::Mat& frameBuffer, const DeliverySettings& settings) {
   orientFrame(frameBuffer, settings.rotate, settings.flipCode);
   if (settings.overlay) drawSizeOverlay(frameBuffer);
-  if (bitmap != nullptr) copyFrameToBitmap(frameBuffer, *bitmap);
+}
+
+void deliverFrameReference(cv::Mat& frameBuffer, const DeliverySettings& settings,
+                           const BitmapPixels& bitmap) {
+  orientAndDrawReference(frameBuffer, settings);
+  copyFrameToBitmap(eightBitPlane(frameBuffer), bitmap);
 }
 
 }  // namespace velmora
