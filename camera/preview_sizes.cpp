@@ -20,8 +20,8 @@ bool previewSizesCarryPointer(const cv::VideoCapture&) {
 
 const char* previewSizesText(cv::VideoCapture& capture) {
   if (!previewSizesCarryPointer(capture)) return nullptr;
-  const uint64_t address =
-      previewSizesAddress(capture.get(CV_CAP_PROP_SUPPORTED_PREVIEW_SIZES_STRING), sizeof(void*) * 8);
+  const uint64_t address = previewSizesAddress(
+      capture.get(CV_CAP_PROP_SUPPORTED_PREVIEW_SIZES_STRING), sizeof(void*) * 8);
   return reinterpret_cast<const char*>(static_cast<uintptr_t>(address));
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "extension/export.h"
+#include "camera/export.h"
 #include "host/runtime_state.h"
 
 namespace velmora::host {
