@@ -8,7 +8,7 @@
 extern "C" {
 
 FREObject GrabData(FREContext, void*, uint32_t argc, FREObject argv[]) {
-  return velmora::containExceptions([&] {
+  return velmora::containExceptions("GrabData", [&] {
     if (!mCamIsRunning) return;
     const velmora::FramePass pass = velmora::camera::prepareNextFrame();
     // The frame goes to the bitmap between one acquire and one release, with

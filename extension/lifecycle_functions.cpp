@@ -16,7 +16,7 @@ const uint8_t* text(const char* s) { return reinterpret_cast<const uint8_t*>(s);
 extern "C" {
 
 FREObject InitCam(FREContext ctx, void*, uint32_t argc, FREObject argv[]) {
-  return velmora::containExceptions([&] {
+  return velmora::containExceptions("InitCam", [&] {
     namespace contract = velmora::contract;
     // An index the runtime cannot convert opens the first camera.
     int32_t index = 0;
@@ -36,7 +36,7 @@ FREObject InitCam(FREContext ctx, void*, uint32_t argc, FREObject argv[]) {
 }
 
 FREObject ReleaseCam(FREContext, void*, uint32_t, FREObject[]) {
-  return velmora::containExceptions([] { velmora::camera::closeAndForget(); });
+  return velmora::containExceptions("ReleaseCam", [] { velmora::camera::closeAndForget(); });
 }
 
 }  // extern "C"

@@ -10,7 +10,7 @@
 extern "C" {
 
 FREObject SetCamInfo(FREContext, void*, uint32_t argc, FREObject argv[]) {
-  return velmora::containExceptions([&] {
+  return velmora::containExceptions("SetCamInfo", [&] {
     const velmora::ArgumentReader args(argc, argv);
     // Converted in position order.  A setting whose argument is missing or
     // does not convert keeps its current value.
@@ -34,7 +34,7 @@ FREObject SetCamInfo(FREContext, void*, uint32_t argc, FREObject argv[]) {
 }
 
 FREObject SetCamWhiteBalance(FREContext, void*, uint32_t argc, FREObject argv[]) {
-  return velmora::containExceptions([&] {
+  return velmora::containExceptions("SetCamWhiteBalance", [&] {
     if (!mCamIsRunning) return;
     int32_t mode = -1;
     if (!velmora::ArgumentReader(argc, argv).int32(0, &mode)) return;
