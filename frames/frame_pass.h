@@ -19,7 +19,7 @@
 
 #include "frames/delivery_settings.h"
 #include "frames/kernels/row_kernels.h"
-#include "frames/overlay_pixels.h"
+#include "frames/overlay.h"
 #include "frames/pixel_plane.h"
 
 namespace velmora {

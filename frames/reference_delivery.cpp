@@ -1,12 +1,18 @@
 #include "frames/reference_delivery.h"
 
+#include <opencv2/core.hpp>
+
 #include "frames/bitmap_transfer.h"
-#include "frames/frame_transforms.h"
+#include "frames/overlay.h"
 
 namespace velmora {
 
 void orientAndDrawReference(cv::Mat& frameBuffer, const DeliverySettings& settings) {
-  orientFrame(frameBuffer, settings.rotate, settings.flipCode);
+  if (settings.rotate) {
+    frameBuffer = frameBuffer.t();
+    cv::flip(frameBuffer, frameBuffer, 1);
+  }
+  cv::flip(frameBuffer, frameBuffer, settings.flipCode);
   if (settings.overlay) drawSizeOverlay(frameBuffer);
 }
 

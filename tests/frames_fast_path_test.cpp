@@ -16,9 +16,8 @@
 
 #include "frames/frame_buffer_pair.h"
 #include "frames/frame_pass.h"
-#include "frames/frame_transforms.h"
 #include "frames/kernels/row_kernels.h"
-#include "frames/overlay_pixels.h"
+#include "frames/overlay.h"
 #include "frames/reference_delivery.h"
 #include "host/host.h"
 
