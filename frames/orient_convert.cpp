@@ -66,34 +66,24 @@ class InPlacePass {
       if (pair) kernels_.packRow(bitmap_.row(b), rowB, cols);
       return;
     }
-    if (bitmap_.words != nullptr && !mirror_ && frame_.channels <= 4) {
+    if (bitmap_.words != nullptr) {
+      // The bitmap rows come from the rows as read, before they move.
       convert(rowB, bitmap_.row(a));
-      if (pair) {
-        convert(rowA, bitmap_.row(b));
-        swapRows(rowA, rowB, rowBytes_);
-      }
-      return;
+      if (pair) convert(rowA, bitmap_.row(b));
     }
     if (pair) swapRows(rowA, rowB, rowBytes_);
     if (mirror_) {
       reversePixels(rowA, cols, frame_.channels);
       if (pair) reversePixels(rowB, cols, frame_.channels);
     }
-    if (bitmap_.words == nullptr) return;
-    convert(rowA, bitmap_.row(a));
-    if (pair) convert(rowB, bitmap_.row(b));
   }
 
+  // A frame row to a bitmap row, mirrored when the flip mirrors.
   void convert(const uint8_t* src, uint8_t* dst) const {
-    switch (frame_.channels) {
-      case 3:
-        kernels_.convertRow3(src, dst, frame_.cols);
-        break;
-      case 4:
-        kernels_.convertRow4(src, dst, frame_.cols);
-        break;
-      default:
-        kernels::convertRowReference(src, frame_.channels, dst, frame_.cols);
+    if (frame_.channels == 3) {
+      (mirror_ ? kernels_.convertMirrorRow3 : kernels_.convertRow3)(src, dst, frame_.cols);
+    } else {
+      (mirror_ ? kernels_.convertMirrorRow4 : kernels_.convertRow4)(src, dst, frame_.cols);
     }
   }
 
