@@ -23,8 +23,10 @@ namespace velmora {
 // `pointerBits` (32 or 64) bits; 0 means no text.
 uint64_t previewSizesAddress(double answer, unsigned pointerBits);
 
-// Whether the open capture answers property 1025 with a text pointer.
-bool previewSizesCarryPointer(const cv::VideoCapture& capture);
+// Whether the capture facility this library is built for answers property
+// 1025 with a text pointer: decided when the library is configured, since a
+// capture cannot tell a pointer from a plain number.
+bool previewSizesCarryPointer();
 
 // The preview-sizes text of the open capture, or nullptr when it has none.
 // The text belongs to the capture.
