@@ -58,8 +58,8 @@ TEST_P(BitmapTransferTest, AFourChannelFrameGivesItsFirstThreeSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, BitmapTransferTest,
-                         ::testing::Values(&deliverPlain, &deliverFused), [](const auto& info) {
-                           return std::string(info.param == &deliverPlain ? "Plain" : "Fused");
+                         ::testing::Values(&deliverPlain, &deliverFused), [](const auto& test) {
+                           return std::string(test.param == &deliverPlain ? "Plain" : "Fused");
                          });
 
 }  // namespace

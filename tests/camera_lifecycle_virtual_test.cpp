@@ -49,8 +49,7 @@ TEST_F(CameraLifecycleVirtualTest, OpeningTheSameIndexAgainReopensAndReportsAgai
   initCam(0);
   initCam(0);
   host::pumpEvents();
-  EXPECT_THAT(events(context()),
-              ElementsAre(kCreated, kCreated));
+  EXPECT_THAT(events(context()), ElementsAre(kCreated, kCreated));
   EXPECT_TRUE(running());
   EXPECT_EQ(VirtualCamera::openDescriptors(0), 1) << "the first opening was not released";
 }
@@ -70,8 +69,7 @@ TEST_F(CameraLifecycleVirtualTest, AFailedOpenClosesTheEarlierCameraAndKeepsTheL
   EXPECT_EQ(VirtualCamera::openDescriptors(0), 0);
   EXPECT_THAT(log, HasSubstr("Error! cameraID=1 cannt open device!!"));
   host::pumpEvents();
-  EXPECT_THAT(events(context()),
-              ElementsAre(kCreated, kError));
+  EXPECT_THAT(events(context()), ElementsAre(kCreated, kError));
   ASSERT_EQ(frameBuffer().size(), lastFrame.size());
   EXPECT_EQ(cv::norm(frameBuffer(), lastFrame, cv::NORM_INF), 0.0);
 
@@ -139,8 +137,7 @@ TEST_F(CameraLifecycleVirtualTest, ADeviceThatRefusesToOpenIsReported) {
   initCam(0);
   EXPECT_TRUE(running());
   host::pumpEvents();
-  EXPECT_THAT(events(context()),
-              ElementsAre(kError, kCreated));
+  EXPECT_THAT(events(context()), ElementsAre(kError, kCreated));
 }
 
 TEST_F(CameraLifecycleVirtualTest, UnloadingWithTheCameraOpenReleasesTheDevice) {

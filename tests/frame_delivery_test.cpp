@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(AllSettings, OrientationTest,
                                            Orientation{true, 1}, Orientation{true, -1},
                                            Orientation{false, 2}, Orientation{false, -5},
                                            Orientation{true, 2}, Orientation{true, -5}),
-                         [](const auto& info) {
-                           return std::string(info.param.rotate ? "Rotated" : "Upright") + "Flip" +
-                                  (info.param.flip < 0 ? "Minus" : "") +
-                                  std::to_string(std::abs(info.param.flip));
+                         [](const auto& test) {
+                           return std::string(test.param.rotate ? "Rotated" : "Upright") + "Flip" +
+                                  (test.param.flip < 0 ? "Minus" : "") +
+                                  std::to_string(std::abs(test.param.flip));
                          });
 
 TEST_F(FrameDeliveryTest, BeforeAnySettingFramesComeOutUpsideDown) {

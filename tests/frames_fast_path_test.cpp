@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, FastPathTest,
     ::testing::Combine(::testing::ValuesIn(kOrientations),
                        ::testing::ValuesIn(kernels::availableRowKernels())),
-    [](const ::testing::TestParamInfo<std::tuple<Orientation, const RowKernels*>>& info) {
-      return describe(std::get<0>(info.param)) + "_" + std::get<1>(info.param)->name;
+    [](const ::testing::TestParamInfo<std::tuple<Orientation, const RowKernels*>>& test) {
+      return describe(std::get<0>(test.param)) + "_" + std::get<1>(test.param)->name;
     });
 
 TEST(FastPathBitmapTest, ABitmapWithRowsShorterThanItsWidthIsNotWritten) {
