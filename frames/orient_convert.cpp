@@ -101,40 +101,40 @@ class InPlacePass {
 // Each band sweeps the whole frame height: long runs along the output rows
 // write faster than blocking into shorter runs, though the frame lines that
 // the next band shares are then read from the second-level cache.
-void rotate(const PixelPlane& raw, const PixelPlane& out, int32_t flipCode,
+void rotate(const PixelPlane& asRead, const PixelPlane& shown, int32_t flipCode,
             const BitmapPixels& bitmap, const kernels::RowKernels& kernels) {
-  const int n = raw.channels;
+  const int n = asRead.channels;
   // Output (i, j) takes frame pixel (r0 + dr*j, c0 + dc*i).
   const bool upward = flipCode == 0;
   const bool leftward = flipCode <= 0;
-  const uint8_t* origin =
-      raw.row(upward ? raw.rows - 1 : 0) + static_cast<ptrdiff_t>(leftward ? raw.cols - 1 : 0) * n;
-  const ptrdiff_t rowStep = upward ? -raw.step : raw.step;
+  const uint8_t* origin = asRead.row(upward ? asRead.rows - 1 : 0) +
+                          static_cast<ptrdiff_t>(leftward ? asRead.cols - 1 : 0) * n;
+  const ptrdiff_t rowStep = upward ? -asRead.step : asRead.step;
   const ptrdiff_t pixelStep = leftward ? -n : n;
   constexpr int kBand = 16;
-  for (int i = 0; i < out.rows; i += kBand) {
-    const int rows = std::min(kBand, out.rows - i);
+  for (int i = 0; i < shown.rows; i += kBand) {
+    const int rows = std::min(kBand, shown.rows - i);
     const uint8_t* src = origin + i * pixelStep;
     uint8_t* dst32 = bitmap.words != nullptr ? bitmap.row(i) : nullptr;
     if (n == 3 && dst32 != nullptr) {
-      kernels.rotateRows3(src, rowStep, pixelStep, dst32, bitmap.step(), out.row(i), out.step, rows,
-                          out.cols);
+      kernels.rotateRows3(src, rowStep, pixelStep, dst32, bitmap.step(), shown.row(i), shown.step,
+                          rows, shown.cols);
     } else {
-      kernels::rotateRowsReference(src, rowStep, pixelStep, n, dst32, bitmap.step(), out.row(i),
-                                   out.step, rows, out.cols);
+      kernels::rotateRowsReference(src, rowStep, pixelStep, n, dst32, bitmap.step(), shown.row(i),
+                                   shown.step, rows, shown.cols);
     }
   }
 }
 
 }  // namespace
 
-void orientAndConvert(const PixelPlane& raw, const PixelPlane& out, bool rotateFrame,
+void orientAndConvert(const PixelPlane& asRead, const PixelPlane& shown, bool rotateFrame,
                       int32_t flipCode, const BitmapPixels& bitmap,
                       const kernels::RowKernels& kernels) noexcept {
   if (rotateFrame) {
-    rotate(raw, out, flipCode, bitmap, kernels);
+    rotate(asRead, shown, flipCode, bitmap, kernels);
   } else {
-    InPlacePass(out, flipCode, bitmap, kernels).run();
+    InPlacePass(shown, flipCode, bitmap, kernels).run();
   }
 }
 
