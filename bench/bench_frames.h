@@ -8,7 +8,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "extension/runtime_bridge.h"
+#include "frames/pixel_plane.h"
 
 namespace velmora::bench {
 
@@ -34,25 +34,20 @@ inline cv::Mat randomFrame(int rows, int cols) {
   return frame;
 }
 
-// A tightly packed bitmap and the descriptor the runtime would hand over.
+// A tightly packed bitmap.
 class BitmapMemory {
  public:
   BitmapMemory(int width, int height)
       : words_(static_cast<size_t>(width) * height, 0u),
-        descriptor_{static_cast<uint32_t>(width),
-                    static_cast<uint32_t>(height),
-                    1,
-                    0,
-                    static_cast<uint32_t>(width),
-                    0,
-                    words_.data()} {}
-  const FREBitmapData2& descriptor() const { return descriptor_; }
+        pixels_{words_.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                static_cast<uint32_t>(width)} {}
+  const BitmapPixels& pixels() const { return pixels_; }
   uint8_t* bytes() { return reinterpret_cast<uint8_t*>(words_.data()); }
   size_t byteCount() const { return words_.size() * sizeof(uint32_t); }
 
  private:
   std::vector<uint32_t> words_;
-  FREBitmapData2 descriptor_;
+  BitmapPixels pixels_;
 };
 
 }  // namespace velmora::bench

@@ -98,7 +98,7 @@ void BM_ReadThenPlain(benchmark::State& state, Setting setting) {
   cv::Mat& frameBuffer = camera.frameBuffer();
   for (auto _ : state) {
     camera.capture() >> frameBuffer;
-    deliverFrameReference(frameBuffer, settings, &bitmap.descriptor());
+    deliverFrameReference(frameBuffer, settings, bitmap.pixels());
   }
 }
 

@@ -54,7 +54,7 @@ void BM_Fused(benchmark::State& state, Setting setting) {
     state.PauseTiming();
     readIntoFrameBuffer(capture, frameBuffer, settings.rotate);
     state.ResumeTiming();
-    FramePass::prepare(frameBuffer, settings).finish(&bitmap.descriptor());
+    FramePass::prepare(frameBuffer, settings).finish(bitmap.pixels());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bitmap.byteCount()));
@@ -71,7 +71,7 @@ void BM_Plain(benchmark::State& state, Setting setting) {
     state.PauseTiming();
     captured.copyTo(frameBuffer);
     state.ResumeTiming();
-    deliverFrameReference(frameBuffer, settings, &bitmap.descriptor());
+    deliverFrameReference(frameBuffer, settings, bitmap.pixels());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bitmap.byteCount()));

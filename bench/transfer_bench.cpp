@@ -36,10 +36,9 @@ void finish(benchmark::State& state, const Fixture& f) {
 
 void BM_TransferReference(benchmark::State& state) {
   Fixture f(state);
-  const FREBitmapData2& d = f.bitmap.descriptor();
+  const BitmapPixels& b = f.bitmap.pixels();
   for (auto _ : state) {
-    convertBgrToBitmap(f.frame.data, f.frame.step[0], 3, d.bits32, d.lineStride32, d.width,
-                       d.height);
+    convertBgrToBitmap(f.frame.data, f.frame.step[0], 3, b.words, b.stride32, b.width, b.height);
     benchmark::ClobberMemory();
   }
   finish(state, f);

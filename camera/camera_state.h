@@ -2,7 +2,7 @@
 // last applied to it and the frame buffer, shared by every extension context.
 // The state is either closed (mCamIsRunning false, capture not open) or
 // running (mCamIsRunning true, capture open).  It is exported under these
-// plain names; the runtime calls the functions below one at a time on the
+// plain names; the runtime calls the extension one call at a time on the
 // script's thread, so nothing here is locked.
 #ifndef VELMORA_CAMERA_CAMERA_STATE_H_
 #define VELMORA_CAMERA_CAMERA_STATE_H_
@@ -12,8 +12,7 @@
 #include <opencv2/core/mat.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "extension/export.h"
-#include "extension/runtime_bridge.h"
+#include "camera/export.h"
 
 extern "C" {
 
@@ -31,16 +30,6 @@ VELMORA_EXPORT extern cv::Mat mCameraBitmapdata;
 
 // Closes the camera if one is running and clears mCamIsRunning.
 VELMORA_EXPORT void releaseCam();
-
-// Extension functions (see the function table).
-VELMORA_EXPORT FREObject InitCam(FREContext ctx, void* functionData, uint32_t argc,
-                                 FREObject argv[]);
-VELMORA_EXPORT FREObject ReleaseCam(FREContext ctx, void* functionData, uint32_t argc,
-                                    FREObject argv[]);
-VELMORA_EXPORT FREObject SetCamInfo(FREContext ctx, void* functionData, uint32_t argc,
-                                    FREObject argv[]);
-VELMORA_EXPORT FREObject SetCamWhiteBalance(FREContext ctx, void* functionData, uint32_t argc,
-                                            FREObject argv[]);
 }
 
 #endif  // VELMORA_CAMERA_CAMERA_STATE_H_

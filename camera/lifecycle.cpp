@@ -1,24 +1,13 @@
-// Opening and closing the camera, and reporting the outcome of an open.
-#include <android/log.h>
+#include "camera/lifecycle.h"
 
 #include "camera/camera_state.h"
 #include "camera/preview_sizes.h"
-#include "extension/argument_reader.h"
-#include "extension/call_boundary.h"
+
+namespace velmora::camera {
 
 namespace {
 
-constexpr char kEventCreated[] = "NativeCamEventCreated";
-constexpr char kEventError[] = "NativeCamEventError";
-constexpr char kLevelError[] = "Error";
-constexpr char kLevelNoPreviewSizes[] = "NULL";
-constexpr char kLogTag[] = "CameraTestLog_";
-
-const uint8_t* text(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
-
-// Opens camera `index`; a capture that throws while opening counts as a
-// camera that did not open.
-bool openCamera(int32_t index) {
+bool openCapture(int32_t index) {
   try {
     mCamera.open(index);
     return mCamera.isOpened();
@@ -36,54 +25,36 @@ void releaseCapture() {
   }
 }
 
-const char* previewSizesLevel() {
+const char* previewSizes() {
   try {
-    const char* sizes = velmora::previewSizesText(mCamera);
-    return sizes != nullptr ? sizes : kLevelNoPreviewSizes;
+    return previewSizesText(mCamera);
   } catch (...) {
-    return kLevelNoPreviewSizes;
+    return nullptr;
   }
 }
 
 }  // namespace
 
-extern "C" {
+Opening reopen(int32_t index) {
+  releaseCam();
+  if (!openCapture(index)) {
+    releaseCapture();
+    return {};
+  }
+  mCamIsRunning = true;
+  return {true, previewSizes()};
+}
 
-void releaseCam() {
-  if (mCamIsRunning) releaseCapture();
+void closeAndForget() {
+  releaseCam();
+  mCameraBitmapdata.release();
+  mCameraWidth = 0.0;
+  mCameraHeight = 0.0;
+}
+
+}  // namespace velmora::camera
+
+extern "C" void releaseCam() {
+  if (mCamIsRunning) velmora::camera::releaseCapture();
   mCamIsRunning = false;
 }
-
-FREObject InitCam(FREContext ctx, void*, uint32_t argc, FREObject argv[]) {
-  return velmora::containExceptions([&] {
-    // An index the runtime cannot convert opens the first camera.
-    int32_t index = 0;
-    velmora::ArgumentReader(argc, argv).int32(0, &index);
-
-    releaseCam();
-    const char* code = kEventCreated;
-    const char* level = nullptr;
-    if (openCamera(index)) {
-      mCamIsRunning = true;
-      level = previewSizesLevel();
-    } else {
-      releaseCapture();
-      __android_log_print(ANDROID_LOG_INFO, kLogTag, "Error! cameraID=%d cannt open device!!",
-                          index);
-      code = kEventError;
-      level = kLevelError;
-    }
-    FREDispatchStatusEventAsync(ctx, text(code), text(level));
-  });
-}
-
-FREObject ReleaseCam(FREContext, void*, uint32_t, FREObject[]) {
-  return velmora::containExceptions([] {
-    releaseCam();
-    mCameraBitmapdata.release();
-    mCameraWidth = 0.0;
-    mCameraHeight = 0.0;
-  });
-}
-
-}  // extern "C"

@@ -10,7 +10,7 @@ uint64_t previewSizesAddress(double answer, unsigned pointerBits) {
   return pointerBits == 32 ? (pattern & 0xffffffffu) : pattern;
 }
 
-bool previewSizesCarryPointer(const cv::VideoCapture&) {
+bool previewSizesCarryPointer() {
 #if defined(VELMORA_PREVIEW_SIZES_POINTER)
   return true;
 #else
@@ -19,9 +19,9 @@ bool previewSizesCarryPointer(const cv::VideoCapture&) {
 }
 
 const char* previewSizesText(cv::VideoCapture& capture) {
-  if (!previewSizesCarryPointer(capture)) return nullptr;
-  const uint64_t address =
-      previewSizesAddress(capture.get(kPreviewSizesProperty), sizeof(void*) * 8);
+  if (!previewSizesCarryPointer()) return nullptr;
+  const uint64_t address = previewSizesAddress(
+      capture.get(CV_CAP_PROP_SUPPORTED_PREVIEW_SIZES_STRING), sizeof(void*) * 8);
   return reinterpret_cast<const char*>(static_cast<uintptr_t>(address));
 }
 

@@ -14,17 +14,19 @@
 #include <cstdint>
 
 #include <opencv2/videoio.hpp>
+// Property 1025 has no cv:: name, only its legacy one.
+#include <opencv2/videoio/legacy/constants_c.h>
 
 namespace velmora {
-
-constexpr int kPreviewSizesProperty = 1025;
 
 // The address carried in `answer` by a backend that stores pointers of
 // `pointerBits` (32 or 64) bits; 0 means no text.
 uint64_t previewSizesAddress(double answer, unsigned pointerBits);
 
-// Whether the open capture answers property 1025 with a text pointer.
-bool previewSizesCarryPointer(const cv::VideoCapture& capture);
+// Whether the capture facility this library is built for answers property
+// 1025 with a text pointer: decided when the library is configured, since a
+// capture cannot tell a pointer from a plain number.
+bool previewSizesCarryPointer();
 
 // The preview-sizes text of the open capture, or nullptr when it has none.
 // The text belongs to the capture.

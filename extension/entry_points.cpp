@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "camera/camera_state.h"
-#include "frames/frame_delivery.h"
+#include "extension/script_functions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #ifndef VELMORA_EXTENSION_ENTRY_POINTS_H_
 #define VELMORA_EXTENSION_ENTRY_POINTS_H_
 
-#include "extension/export.h"
+#include "camera/export.h"
 #include "extension/runtime_bridge.h"
 
 extern "C" {

@@ -2,13 +2,16 @@
 
 namespace velmora {
 
-bool frameFitsBitmap(const cv::Mat& frame, const FREBitmapData2& bitmap) {
-  if (static_cast<int64_t>(bitmap.width) != frame.cols) return false;
-  if (static_cast<int64_t>(bitmap.height) != frame.rows) return false;
-  if (frame.empty()) return false;
-  if (frame.depth() != CV_8U || frame.channels() < 3 || frame.dims != 2) return false;
-  if (bitmap.lineStride32 < bitmap.width || bitmap.bits32 == nullptr) return false;
-  return true;
+PixelPlane eightBitPlane(const cv::Mat& frame) {
+  if (frame.empty() || frame.dims != 2 || frame.depth() != CV_8U) return {};
+  return {frame.data, static_cast<ptrdiff_t>(frame.step[0]), frame.rows, frame.cols,
+          frame.channels()};
+}
+
+bool frameFitsBitmap(const PixelPlane& frame, const BitmapPixels& bitmap) {
+  return frame.data != nullptr && frame.channels >= 3 && bitmap.words != nullptr &&
+         static_cast<int64_t>(bitmap.width) == frame.cols &&
+         static_cast<int64_t>(bitmap.height) == frame.rows && bitmap.stride32 >= bitmap.width;
 }
 
 void convertBgrToBitmap(const uint8_t* src, size_t srcStep, int channels, uint32_t* dst,
@@ -29,10 +32,10 @@ void convertBgrToBitmap(const uint8_t* src, size_t srcStep, int channels, uint32
   }
 }
 
-void copyFrameToBitmap(const cv::Mat& frame, const FREBitmapData2& bitmap) {
+void copyFrameToBitmap(const PixelPlane& frame, const BitmapPixels& bitmap) {
   if (!frameFitsBitmap(frame, bitmap)) return;
-  convertBgrToBitmap(frame.data, frame.step[0], frame.channels(), bitmap.bits32,
-                     bitmap.lineStride32, bitmap.width, bitmap.height);
+  convertBgrToBitmap(frame.data, static_cast<size_t>(frame.step), frame.channels, bitmap.words,
+                     bitmap.stride32, bitmap.width, bitmap.height);
 }
 
 }  // namespace velmora

@@ -8,8 +8,8 @@
 // and orients it just the same when no bitmap of the frame's size is held.
 //
 // Frames that the pass does not take (not 8-bit, other than 3 or 4
-// channels, empty) go the reference way: orientFrame and drawSizeOverlay in
-// prepare(), convertBgrToBitmap in finish().
+// channels, empty) go the reference way (reference_delivery.h): oriented
+// and overlaid in prepare(), copied in finish().
 #ifndef VELMORA_FRAMES_FRAME_PASS_H_
 #define VELMORA_FRAMES_FRAME_PASS_H_
 
@@ -17,10 +17,9 @@
 
 #include <opencv2/core/mat.hpp>
 
-#include "extension/runtime_bridge.h"
 #include "frames/delivery_settings.h"
 #include "frames/kernels/row_kernels.h"
-#include "frames/overlay_pixels.h"
+#include "frames/overlay.h"
 #include "frames/pixel_plane.h"
 
 namespace velmora {
@@ -32,26 +31,25 @@ class FramePass {
   static FramePass prepare(cv::Mat& frameBuffer, const DeliverySettings& settings,
                            const kernels::RowKernels& kernels = kernels::rowKernels());
 
-  // `bitmap` is the acquired bitmap's descriptor, or null when none is held.
-  // Its pixels are written only when it fits the frame (see frameFitsBitmap).
-  // Runs before the next pass is prepared: the overlay's pixels are kept for
-  // one frame size at a time.
-  void finish(const FREBitmapData2* bitmap) const noexcept;
+  // `bitmap` is the acquired bitmap, or no bitmap (null words) when none is
+  // held.  Its pixels are written only when the frame fits it
+  // (frameFitsBitmap).  Runs before the next pass is prepared: the overlay's
+  // pixels are kept for one frame size at a time.
+  void finish(const BitmapPixels& bitmap) const noexcept;
 
  private:
   explicit FramePass(const kernels::RowKernels& kernels) : kernels_(kernels) {}
-  bool fits(const FREBitmapData2& bitmap) const;
 
   const kernels::RowKernels& kernels_;
-  bool fused_ = false;        // false: the frame is already oriented, only copy it
-  bool convertible_ = false;  // an 8-bit frame of at least 3 channels
+  bool fused_ = false;  // false: the frame is already oriented, only copy it
   bool rotate_ = false;
   int32_t flipCode_ = 0;
-  PixelPlane raw_;
-  PixelPlane out_;
+  // The frame buffer as read and as shown; the same plane unless rotating.
+  PixelPlane asRead_;
+  PixelPlane shown_;
   const std::vector<OverlayPixel>* overlay_ = nullptr;
-  // Keeps the frame as read alive through finish() when rotating.
-  cv::Mat rawHolder_;
+  // Keeps the half that holds the frame as read alive through finish().
+  cv::Mat readHalf_;
 };
 
 }  // namespace velmora

@@ -32,7 +32,7 @@ void reversePixels(uint8_t* row, int cols, int channels) {
 
 class InPlacePass {
  public:
-  InPlacePass(const PixelPlane& frame, int32_t flipCode, const BitmapRows& bitmap,
+  InPlacePass(const PixelPlane& frame, int32_t flipCode, const BitmapPixels& bitmap,
               const kernels::RowKernels& kernels)
       : frame_(frame),
         bitmap_(bitmap),
@@ -57,7 +57,7 @@ class InPlacePass {
     uint8_t* rowB = frame_.row(b);
     const int cols = frame_.cols;
     const bool pair = a != b;
-    if (bitmap_.data != nullptr && mirror_ && frame_.channels == 3) {
+    if (bitmap_.words != nullptr && mirror_ && frame_.channels == 3) {
       // The mirrored bitmap row, still in the cache, packs back into the
       // frame row faster than three-byte pixels reverse in place.
       kernels_.convertMirrorRow3(rowB, bitmap_.row(a), cols);
@@ -66,39 +66,29 @@ class InPlacePass {
       if (pair) kernels_.packRow(bitmap_.row(b), rowB, cols);
       return;
     }
-    if (bitmap_.data != nullptr && !mirror_ && frame_.channels <= 4) {
+    if (bitmap_.words != nullptr) {
+      // The bitmap rows come from the rows as read, before they move.
       convert(rowB, bitmap_.row(a));
-      if (pair) {
-        convert(rowA, bitmap_.row(b));
-        swapRows(rowA, rowB, rowBytes_);
-      }
-      return;
+      if (pair) convert(rowA, bitmap_.row(b));
     }
     if (pair) swapRows(rowA, rowB, rowBytes_);
     if (mirror_) {
       reversePixels(rowA, cols, frame_.channels);
       if (pair) reversePixels(rowB, cols, frame_.channels);
     }
-    if (bitmap_.data == nullptr) return;
-    convert(rowA, bitmap_.row(a));
-    if (pair) convert(rowB, bitmap_.row(b));
   }
 
+  // A frame row to a bitmap row, mirrored when the flip mirrors.
   void convert(const uint8_t* src, uint8_t* dst) const {
-    switch (frame_.channels) {
-      case 3:
-        kernels_.convertRow3(src, dst, frame_.cols);
-        break;
-      case 4:
-        kernels_.convertRow4(src, dst, frame_.cols);
-        break;
-      default:
-        kernels::convertRowReference(src, frame_.channels, dst, frame_.cols);
+    if (frame_.channels == 3) {
+      (mirror_ ? kernels_.convertMirrorRow3 : kernels_.convertRow3)(src, dst, frame_.cols);
+    } else {
+      (mirror_ ? kernels_.convertMirrorRow4 : kernels_.convertRow4)(src, dst, frame_.cols);
     }
   }
 
   PixelPlane frame_;
-  BitmapRows bitmap_;
+  BitmapPixels bitmap_;
   const kernels::RowKernels& kernels_;
   bool vertical_;
   bool mirror_;
@@ -111,40 +101,40 @@ class InPlacePass {
 // Each band sweeps the whole frame height: long runs along the output rows
 // write faster than blocking into shorter runs, though the frame lines that
 // the next band shares are then read from the second-level cache.
-void rotate(const PixelPlane& raw, const PixelPlane& out, int32_t flipCode,
-            const BitmapRows& bitmap, const kernels::RowKernels& kernels) {
-  const int n = raw.channels;
+void rotate(const PixelPlane& asRead, const PixelPlane& shown, int32_t flipCode,
+            const BitmapPixels& bitmap, const kernels::RowKernels& kernels) {
+  const int n = asRead.channels;
   // Output (i, j) takes frame pixel (r0 + dr*j, c0 + dc*i).
   const bool upward = flipCode == 0;
   const bool leftward = flipCode <= 0;
-  const uint8_t* origin =
-      raw.row(upward ? raw.rows - 1 : 0) + static_cast<ptrdiff_t>(leftward ? raw.cols - 1 : 0) * n;
-  const ptrdiff_t rowStep = upward ? -raw.step : raw.step;
+  const uint8_t* origin = asRead.row(upward ? asRead.rows - 1 : 0) +
+                          static_cast<ptrdiff_t>(leftward ? asRead.cols - 1 : 0) * n;
+  const ptrdiff_t rowStep = upward ? -asRead.step : asRead.step;
   const ptrdiff_t pixelStep = leftward ? -n : n;
   constexpr int kBand = 16;
-  for (int i = 0; i < out.rows; i += kBand) {
-    const int rows = std::min(kBand, out.rows - i);
+  for (int i = 0; i < shown.rows; i += kBand) {
+    const int rows = std::min(kBand, shown.rows - i);
     const uint8_t* src = origin + i * pixelStep;
-    uint8_t* dst32 = bitmap.data != nullptr ? bitmap.row(i) : nullptr;
+    uint8_t* dst32 = bitmap.words != nullptr ? bitmap.row(i) : nullptr;
     if (n == 3 && dst32 != nullptr) {
-      kernels.rotateRows3(src, rowStep, pixelStep, dst32, bitmap.step, out.row(i), out.step, rows,
-                          out.cols);
+      kernels.rotateRows3(src, rowStep, pixelStep, dst32, bitmap.step(), shown.row(i), shown.step,
+                          rows, shown.cols);
     } else {
-      kernels::rotateRowsReference(src, rowStep, pixelStep, n, dst32, bitmap.step, out.row(i),
-                                   out.step, rows, out.cols);
+      kernels::rotateRowsReference(src, rowStep, pixelStep, n, dst32, bitmap.step(), shown.row(i),
+                                   shown.step, rows, shown.cols);
     }
   }
 }
 
 }  // namespace
 
-void orientAndConvert(const PixelPlane& raw, const PixelPlane& out, bool rotateFrame,
-                      int32_t flipCode, const BitmapRows& bitmap,
+void orientAndConvert(const PixelPlane& asRead, const PixelPlane& shown, bool rotateFrame,
+                      int32_t flipCode, const BitmapPixels& bitmap,
                       const kernels::RowKernels& kernels) noexcept {
   if (rotateFrame) {
-    rotate(raw, out, flipCode, bitmap, kernels);
+    rotate(asRead, shown, flipCode, bitmap, kernels);
   } else {
-    InPlacePass(out, flipCode, bitmap, kernels).run();
+    InPlacePass(shown, flipCode, bitmap, kernels).run();
   }
 }
 

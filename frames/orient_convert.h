@@ -11,13 +11,14 @@
 
 namespace velmora {
 
-// Without rotation `out` must be `raw` itself: rows are swapped and mirrored
-// in place.  With rotation `out` is a separate plane of raw.cols rows of
-// raw.rows pixels.  Upright frames of 3 or 4 channels, and turned frames of
-// 3 channels going into a bitmap, take the row functions of `kernels`; the
-// rest go through the reference rows.
-void orientAndConvert(const PixelPlane& raw, const PixelPlane& out, bool rotate, int32_t flipCode,
-                      const BitmapRows& bitmap, const kernels::RowKernels& kernels) noexcept;
+// Frames of 3 or 4 channels.  Without rotation `shown` must be `asRead` itself:
+// rows are swapped and mirrored in place.  With rotation `shown` is a separate
+// plane of asRead.cols rows of asRead.rows pixels.  Upright frames, and turned
+// frames of 3 channels going into a bitmap, take the row functions of
+// `kernels`; the rest go through the reference rotation.
+void orientAndConvert(const PixelPlane& asRead, const PixelPlane& shown, bool rotate,
+                      int32_t flipCode, const BitmapPixels& bitmap,
+                      const kernels::RowKernels& kernels) noexcept;
 
 }  // namespace velmora
 

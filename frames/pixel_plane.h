@@ -19,13 +19,17 @@ struct PixelPlane {
   uint8_t* row(int r) const { return data + r * step; }
 };
 
-// Bitmap rows of 4-byte pixels, `step` bytes apart, as many rows and pixels
-// as the frame written into them.  A null `data` stands for no bitmap.
-struct BitmapRows {
-  uint8_t* data = nullptr;
-  ptrdiff_t step = 0;
+// The script's bitmap: `height` rows of `width` 32-bit pixels (bytes blue,
+// green, red, alpha), rows `stride32` words apart.  Null `words` stands for
+// no bitmap.
+struct BitmapPixels {
+  uint32_t* words = nullptr;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t stride32 = 0;
 
-  uint8_t* row(int r) const { return data + r * step; }
+  ptrdiff_t step() const { return static_cast<ptrdiff_t>(stride32) * 4; }
+  uint8_t* row(int r) const { return reinterpret_cast<uint8_t*>(words) + r * step(); }
 };
 
 }  // namespace velmora

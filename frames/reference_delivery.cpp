@@ -1,15 +1,25 @@
 #include "frames/reference_delivery.h"
 
+#include <opencv2/core.hpp>
+
 #include "frames/bitmap_transfer.h"
-#include "frames/frame_transforms.h"
+#include "frames/overlay.h"
 
 namespace velmora {
 
-void deliverFrameReference(cv::Mat& frameBuffer, const DeliverySettings& settings,
-                           const FREBitmapData2* bitmap) {
-  orientFrame(frameBuffer, settings.rotate, settings.flipCode);
+void orientAndDrawReference(cv::Mat& frameBuffer, const DeliverySettings& settings) {
+  if (settings.rotate) {
+    frameBuffer = frameBuffer.t();
+    cv::flip(frameBuffer, frameBuffer, 1);
+  }
+  cv::flip(frameBuffer, frameBuffer, settings.flipCode);
   if (settings.overlay) drawSizeOverlay(frameBuffer);
-  if (bitmap != nullptr) copyFrameToBitmap(frameBuffer, *bitmap);
+}
+
+void deliverFrameReference(cv::Mat& frameBuffer, const DeliverySettings& settings,
+                           const BitmapPixels& bitmap) {
+  orientAndDrawReference(frameBuffer, settings);
+  copyFrameToBitmap(eightBitPlane(frameBuffer), bitmap);
 }
 
 }  // namespace velmora

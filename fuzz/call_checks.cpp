@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "extension/script_contract.h"
 #include "fuzz/script_values.h"
 
 namespace velmora::fuzz {
@@ -46,7 +47,7 @@ void CallChecks::call(host::Context& context, const std::string& function,
   checkState(function);
   if (function == "InitCam") {
     if (host::pumpEvents() != 1) broken(function, "did not report exactly one outcome");
-    const bool reportedOpen = context.events().back().code == "NativeCamEventCreated";
+    const bool reportedOpen = context.events().back().code == contract::kEventCreated;
     if (reportedOpen != (state_.running == 1)) {
       broken(function, "reported " + context.events().back().code + " with mCamIsRunning " +
                            std::to_string(state_.running));

@@ -190,6 +190,10 @@ Harness* harness = nullptr;
 
 }  // namespace velmora::fuzz
 
+// libFuzzer's entry points, which it declares nowhere for the harness.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using velmora::fuzz::setDefault;
   setDefault("VELMORA_VCAM_DEVICES", "2");

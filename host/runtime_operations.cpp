@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "extension/export.h"
+#include "extension/runtime_bridge.h"
 #include "host/runtime_state.h"
 
 namespace velmora::host {
@@ -74,9 +74,21 @@ bool wholeInt32(double v) {
 
 }  // namespace
 
+}  // namespace velmora::host
+
+// Defined against the runtime bridge's own declarations, so that the
+// compiler holds each one to the signature the extension calls.
+using velmora::host::Bitmap;
+using velmora::host::Operation;
+using velmora::host::StatusEvent;
+using velmora::host::Value;
+using velmora::host::wholeInt32;
+using velmora::host::detail::state;
+namespace detail = velmora::host::detail;
+
 extern "C" {
 
-VELMORA_EXPORT FREResult FREGetObjectAsInt32(FREObject object, int32_t* value) {
+FREResult FREGetObjectAsInt32(FREObject object, int32_t* value) {
   Operation op("FREGetObjectAsInt32", object);
   if (op.failed()) return op.finish();
   if (op.value() == nullptr) return op.finish(FRE_INVALID_OBJECT);
@@ -97,7 +109,7 @@ VELMORA_EXPORT FREResult FREGetObjectAsInt32(FREObject object, int32_t* value) {
   }
 }
 
-VELMORA_EXPORT FREResult FREGetObjectAsDouble(FREObject object, double* value) {
+FREResult FREGetObjectAsDouble(FREObject object, double* value) {
   Operation op("FREGetObjectAsDouble", object);
   if (op.failed()) return op.finish();
   if (op.value() == nullptr) return op.finish(FRE_INVALID_OBJECT);
@@ -117,8 +129,7 @@ VELMORA_EXPORT FREResult FREGetObjectAsDouble(FREObject object, double* value) {
   }
 }
 
-VELMORA_EXPORT FREResult FREDispatchStatusEventAsync(FREContext ctx, const uint8_t* code,
-                                                     const uint8_t* level) {
+FREResult FREDispatchStatusEventAsync(FREContext ctx, const uint8_t* code, const uint8_t* level) {
   Operation op("FREDispatchStatusEventAsync", nullptr);
   if (op.failed()) return op.finish();
   if (state().liveContexts.count(ctx) == 0) {
@@ -134,7 +145,7 @@ VELMORA_EXPORT FREResult FREDispatchStatusEventAsync(FREContext ctx, const uint8
   return op.finish(FRE_OK);
 }
 
-VELMORA_EXPORT FREResult FREAcquireBitmapData2(FREObject object, FREBitmapData2* descriptor) {
+FREResult FREAcquireBitmapData2(FREObject object, FREBitmapData2* descriptor) {
   Operation op("FREAcquireBitmapData2", object);
   if (op.failed()) return op.finish();
   if (op.frame().acquired != nullptr) return op.finish(FRE_ILLEGAL_STATE);
@@ -158,7 +169,7 @@ VELMORA_EXPORT FREResult FREAcquireBitmapData2(FREObject object, FREBitmapData2*
   return op.finish(FRE_OK);
 }
 
-VELMORA_EXPORT FREResult FREReleaseBitmapData(FREObject object) {
+FREResult FREReleaseBitmapData(FREObject object) {
   Operation op("FREReleaseBitmapData", object, /*releasesBitmap=*/true);
   if (op.failed()) return op.finish();
   detail::CallFrame& frame = op.frame();
@@ -179,5 +190,3 @@ VELMORA_EXPORT FREResult FREReleaseBitmapData(FREObject object) {
 }
 
 }  // extern "C"
-
-}  // namespace velmora::host

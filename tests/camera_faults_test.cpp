@@ -22,6 +22,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+using contract::kEventCreated;
+using contract::kEventError;
+
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr Orientation kUpright{false, 1};
@@ -168,12 +171,11 @@ TEST_P(DisconnectTest, GrabsStopFillingUntilTheDeviceIsBackAndReopened) {
   EXPECT_EQ(vcam.open_descriptors(0), 1);
   releaseCam();
   EXPECT_EQ(openFileDescriptors(), descriptors) << "a descriptor of the dead device was kept";
-  EXPECT_THAT(events(), ElementsAre("NativeCamEventError", "NativeCamEventCreated",
-                                    "NativeCamEventError", "NativeCamEventCreated"));
+  EXPECT_THAT(events(), ElementsAre(kEventError, kEventCreated, kEventError, kEventCreated));
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, DisconnectTest, ::testing::Values(kUpright, kTurned),
-                         [](const auto& info) { return info.param.rotate ? "Turned" : "Upright"; });
+                         [](const auto& test) { return test.param.rotate ? "Turned" : "Upright"; });
 
 // A stalled stream: each grab waits OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT (one
 // second in this test's environment) and gets nothing.
@@ -231,14 +233,13 @@ TEST_P(RefusedOpenTest, ClosesTheCameraThenTheSameIndexRecoversOnceTheFaultIsGon
   expectDelivering(kUpright);
   EXPECT_EQ(vcam.open_descriptors(0), 0);
   EXPECT_EQ(vcam.open_descriptors(1), 1);
-  EXPECT_THAT(events(), ElementsAre("NativeCamEventCreated", "NativeCamEventError",
-                                    "NativeCamEventCreated", "NativeCamEventCreated"));
+  EXPECT_THAT(events(), ElementsAre(kEventCreated, kEventError, kEventCreated, kEventCreated));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedOpenTest,
                          ::testing::Values(OpenFault{"Fails", VELMORA_VCAM_FAULT_OPEN},
                                            OpenFault{"Gone", VELMORA_VCAM_FAULT_DISCONNECT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The device delivers another size than SetCamInfo asked for: it clamps to
 // its own range (16x16 .. 3840x2160) and to a sensor limit (max-size), and a
@@ -293,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"NotPositiveTurned", 3840, 2160, -1, 0, true, 640, 480},
                       SizeCase{"ZeroWidth", 3840, 2160, 0, 48, false, 640, 480},
                       SizeCase{"NegativeHeight", 3840, 2160, 64, -48, false, 640, 480}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace velmora::testing

@@ -1,17 +1,32 @@
 // Opening and closing the camera on a machine where the index cannot be
 // opened, and the state the library starts in.  The success path runs on the
 // virtual camera (virtual_camera_lifecycle_test.cpp).
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "tests/support/extension_fixture.h"
 
 namespace velmora::testing {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // A camera index that no machine running the tests has.
 constexpr int32_t kMissingCamera = -7;
+
+// The extension's lines among what stderr received (OpenCV writes its own).
+std::vector<std::string> logLines(const std::string& stderrText) {
+  std::vector<std::string> lines;
+  std::istringstream in(stderrText);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(contract::kLogTag) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
 
 class CameraLifecycleTest : public ExtensionTest {
  protected:
@@ -42,14 +57,29 @@ TEST_F(CameraLifecycleTest, FailedOpenIsReportedAfterTheCallAndLogged) {
 
   EXPECT_THAT(context().events(), IsEmpty()) << "delivered inside the call";
   EXPECT_EQ(host::pumpEvents(), 1u);
-  EXPECT_THAT(events(context()), ElementsAre("NativeCamEventError/Error"));
+  EXPECT_THAT(events(context()),
+              ElementsAre(std::string(contract::kEventError) + "/" + contract::kLevelError));
   EXPECT_THAT(bystander.events(), IsEmpty());
 
-  EXPECT_THAT(log, HasSubstr("CameraTestLog_ I"));
-  EXPECT_THAT(log, HasSubstr("Error! cameraID=-7 cannt open device!!"));
+  EXPECT_THAT(logLines(log),
+              ElementsAre(AllOf(HasSubstr(std::string(contract::kLogTag) + " I"),
+                                HasSubstr("Error! cameraID=-7 cannt open device!!"))));
   EXPECT_FALSE(running());
   EXPECT_FALSE(camera().isOpened());
   EXPECT_THAT(operationNames(), ElementsAre("FREGetObjectAsInt32", "FREDispatchStatusEventAsync"));
+}
+
+// A capture that throws while opening is a camera that did not open: the
+// open's own line, and no line for the exception.
+TEST_F(CameraLifecycleTest, AnOpenThatThrowsIsLoggedOnlyAsAFailedOpen) {
+  camera().setExceptionMode(true);
+  ::testing::internal::CaptureStderr();
+  initCam(kMissingCamera);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(logLines(log), ElementsAre(HasSubstr("Error! cameraID=-7 cannt open device!!")));
+  EXPECT_EQ(host::pumpEvents(), 1u);
+  EXPECT_THAT(events(context()),
+              ElementsAre(std::string(contract::kEventError) + "/" + contract::kLevelError));
 }
 
 TEST_F(CameraLifecycleTest, ReleaseWithoutOpenOnlyClearsTheRecordedSize) {

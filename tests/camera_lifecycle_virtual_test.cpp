@@ -10,6 +10,11 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
+// Events as "code/level".
+const std::string kCreated =
+    std::string(contract::kEventCreated) + "/" + contract::kLevelNoPreviewSizes;
+const std::string kError = std::string(contract::kEventError) + "/" + contract::kLevelError;
+
 class CameraLifecycleVirtualTest : public ExtensionTest {
  protected:
   void SetUp() override {
@@ -37,15 +42,14 @@ TEST_F(CameraLifecycleVirtualTest, OpenIsReportedAfterTheCallWithoutPreviewSizes
   EXPECT_THAT(context().events(), IsEmpty()) << "delivered inside the call";
   EXPECT_EQ(host::pumpEvents(), 1u);
   // V4L2 answers the preview-sizes property with a plain -1: no text.
-  EXPECT_THAT(events(context()), ElementsAre("NativeCamEventCreated/NULL"));
+  EXPECT_THAT(events(context()), ElementsAre(kCreated));
 }
 
 TEST_F(CameraLifecycleVirtualTest, OpeningTheSameIndexAgainReopensAndReportsAgain) {
   initCam(0);
   initCam(0);
   host::pumpEvents();
-  EXPECT_THAT(events(context()),
-              ElementsAre("NativeCamEventCreated/NULL", "NativeCamEventCreated/NULL"));
+  EXPECT_THAT(events(context()), ElementsAre(kCreated, kCreated));
   EXPECT_TRUE(running());
   EXPECT_EQ(VirtualCamera::openDescriptors(0), 1) << "the first opening was not released";
 }
@@ -65,8 +69,7 @@ TEST_F(CameraLifecycleVirtualTest, AFailedOpenClosesTheEarlierCameraAndKeepsTheL
   EXPECT_EQ(VirtualCamera::openDescriptors(0), 0);
   EXPECT_THAT(log, HasSubstr("Error! cameraID=1 cannt open device!!"));
   host::pumpEvents();
-  EXPECT_THAT(events(context()),
-              ElementsAre("NativeCamEventCreated/NULL", "NativeCamEventError/Error"));
+  EXPECT_THAT(events(context()), ElementsAre(kCreated, kError));
   ASSERT_EQ(frameBuffer().size(), lastFrame.size());
   EXPECT_EQ(cv::norm(frameBuffer(), lastFrame, cv::NORM_INF), 0.0);
 
@@ -83,7 +86,7 @@ TEST_F(CameraLifecycleVirtualTest, AnIndexThatDoesNotConvertOpensTheFirstCamera)
   EXPECT_TRUE(running());
   host::pumpEvents();
   EXPECT_EQ(context().events().size(), 4u);
-  for (const auto& event : context().events()) EXPECT_EQ(event.code, "NativeCamEventCreated");
+  for (const auto& event : context().events()) EXPECT_EQ(event.code, contract::kEventCreated);
 }
 
 TEST_F(CameraLifecycleVirtualTest, SwitchesSurviveReleaseAndReopen) {
@@ -105,7 +108,7 @@ TEST_F(CameraLifecycleVirtualTest, ContextsShareOneCameraAndEachGetsItsOwnEvents
   host::Context& other = extension().createContext("camera");
   initCam(0);
   host::pumpEvents();
-  EXPECT_THAT(events(context()), ElementsAre("NativeCamEventCreated/NULL"));
+  EXPECT_THAT(events(context()), ElementsAre(kCreated));
   EXPECT_THAT(events(other), IsEmpty());
 
   const uint64_t served = VirtualCamera::framesServed(0);
@@ -114,7 +117,7 @@ TEST_F(CameraLifecycleVirtualTest, ContextsShareOneCameraAndEachGetsItsOwnEvents
 
   other.call("InitCam", {Value::integer(0)});
   host::pumpEvents();
-  EXPECT_THAT(events(other), ElementsAre("NativeCamEventCreated/NULL"));
+  EXPECT_THAT(events(other), ElementsAre(kCreated));
   EXPECT_EQ(context().events().size(), 1u);
 
   extension().disposeContext(other);
@@ -134,8 +137,7 @@ TEST_F(CameraLifecycleVirtualTest, ADeviceThatRefusesToOpenIsReported) {
   initCam(0);
   EXPECT_TRUE(running());
   host::pumpEvents();
-  EXPECT_THAT(events(context()),
-              ElementsAre("NativeCamEventError/Error", "NativeCamEventCreated/NULL"));
+  EXPECT_THAT(events(context()), ElementsAre(kError, kCreated));
 }
 
 TEST_F(CameraLifecycleVirtualTest, UnloadingWithTheCameraOpenReleasesTheDevice) {

@@ -20,6 +20,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "extension/script_contract.h"
 #include "tests/support/expected_frames.h"
 #include "tests/support/oriented_pattern.h"
 
@@ -158,7 +159,8 @@ TEST_P(CameraRunPictureTest, TheLastFrameIsWrittenTurnedFlippedAndOverlaid) {
   ASSERT_EQ(finished.exitCode, 0) << finished.out << finished.err;
   EXPECT_THAT(finished.out, reports("frames filled", kFrames));
   EXPECT_THAT(finished.out, reports("unfilled, bitmap size did not match", 0));
-  EXPECT_THAT(finished.out, HasSubstr("InitCam(0): status event code NativeCamEventCreated"));
+  EXPECT_THAT(finished.out,
+              HasSubstr(std::string("InitCam(0): status event code ") + contract::kEventCreated));
 
   // OpenCV's capture drops the stream's frame 0, so grab k shows frame k.
   cv::Mat expected = orientedPattern(o, kWidth, kHeight, kFrames);
@@ -171,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, CameraRunPictureTest,
                                            PictureCase{{false, 1}, true},
                                            PictureCase{{true, 1}, false},
                                            PictureCase{{false, 0}, false}),
-                         [](const auto& info) {
-                           const PictureCase& c = info.param;
+                         [](const auto& test) {
+                           const PictureCase& c = test.param;
                            return std::string(c.orientation.rotate ? "Rotated" : "Upright") +
                                   "Flip" + (c.orientation.flip < 0 ? "Minus" : "") +
                                   std::to_string(std::abs(c.orientation.flip)) +
@@ -259,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         // frames 1 and 2 before the camera disappears.
         DeliveryCase{
             "CameraDisappears", "0:disconnect=3", {"--size", "64x48"}, 2, 0, 2, 0, {64, 48}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A command line it cannot use: a message naming the problem and status 2,
 // before any camera is touched.
@@ -350,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRun{"VirtualCameraThatDoesNotLoad",
                   {"--virtual-camera-library", "{}not-a-library.so"},
                   "not-a-library.so could not be preloaded"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace velmora::testing

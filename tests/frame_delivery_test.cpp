@@ -11,6 +11,7 @@ namespace velmora::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 constexpr int kWidth = 64;
@@ -72,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(AllSettings, OrientationTest,
                                            Orientation{true, 1}, Orientation{true, -1},
                                            Orientation{false, 2}, Orientation{false, -5},
                                            Orientation{true, 2}, Orientation{true, -5}),
-                         [](const auto& info) {
-                           return std::string(info.param.rotate ? "Rotated" : "Upright") + "Flip" +
-                                  (info.param.flip < 0 ? "Minus" : "") +
-                                  std::to_string(std::abs(info.param.flip));
+                         [](const auto& test) {
+                           return std::string(test.param.rotate ? "Rotated" : "Upright") + "Flip" +
+                                  (test.param.flip < 0 ? "Minus" : "") +
+                                  std::to_string(std::abs(test.param.flip));
                          });
 
 TEST_F(FrameDeliveryTest, BeforeAnySettingFramesComeOutUpsideDown) {
@@ -251,18 +252,27 @@ TEST_F(CaptureExceptionTest, AFailedReadEndsTheGrabBeforeTheBitmapIsAcquired) {
   auto target = bitmap(kWidth, kHeight);
   const auto before = target->snapshot();
   host::clearRecords();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(call("GrabData", {Value::bitmap(target)}), nullptr);
+  const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(host::operations(), IsEmpty());
   EXPECT_EQ(target->snapshot(), before);
   EXPECT_TRUE(running());
+  // The exception is contained but not silent: one error line names the
+  // function and carries OpenCV's message.
+  EXPECT_THAT(log, HasSubstr(std::string(contract::kLogTag) + " E"));
+  EXPECT_THAT(log, HasSubstr("GrabData ended by an exception: OpenCV("));
 }
 
 TEST_F(CaptureExceptionTest, AFailedSizeChangeKeepsTheSwitchesAndTheRecordedSize) {
   const double width = cameraWidth();
   const double height = cameraHeight();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(call("SetCamInfo", {Value::integer(320), Value::integer(240), Value::number(1.0),
                                 Value::integer(-1), Value::integer(1)}),
             nullptr);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              HasSubstr("SetCamInfo ended by an exception: OpenCV("));
   EXPECT_TRUE(rotation());
   EXPECT_EQ(flip(), -1);
   EXPECT_TRUE(debugModel());

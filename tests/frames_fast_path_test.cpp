@@ -16,9 +16,8 @@
 
 #include "frames/frame_buffer_pair.h"
 #include "frames/frame_pass.h"
-#include "frames/frame_transforms.h"
 #include "frames/kernels/row_kernels.h"
-#include "frames/overlay_pixels.h"
+#include "frames/overlay.h"
 #include "frames/reference_delivery.h"
 #include "host/host.h"
 
@@ -54,13 +53,8 @@ std::shared_ptr<host::Bitmap> bitmapFor(int rows, int cols, uint32_t padding) {
   return std::make_shared<host::Bitmap>(layout);
 }
 
-FREBitmapData2 descriptorOf(host::Bitmap& bitmap) {
-  FREBitmapData2 d{};
-  d.width = bitmap.width();
-  d.height = bitmap.height();
-  d.lineStride32 = bitmap.lineStride32();
-  d.bits32 = bitmap.words();
-  return d;
+BitmapPixels pixelsOf(host::Bitmap& bitmap) {
+  return {bitmap.words(), bitmap.width(), bitmap.height(), bitmap.lineStride32()};
 }
 
 std::vector<uint8_t> bytesOf(const cv::Mat& frame) {
@@ -91,11 +85,11 @@ void expectSameDelivery(const cv::Mat& frame, const DeliverySettings& settings,
   auto actualBitmap = bitmapFor(bitmapRows, bitmapCols, padding);
   cv::Mat expected = frame.clone();
   cv::Mat actual = frame.clone();
-  const FREBitmapData2 expectedDescriptor = descriptorOf(*expectedBitmap);
-  const FREBitmapData2 actualDescriptor = descriptorOf(*actualBitmap);
+  const BitmapPixels expectedPixels = pixelsOf(*expectedBitmap);
+  const BitmapPixels actualPixels = pixelsOf(*actualBitmap);
 
-  deliverFrameReference(expected, settings, &expectedDescriptor);
-  FramePass::prepare(actual, settings, kernels).finish(&actualDescriptor);
+  deliverFrameReference(expected, settings, expectedPixels);
+  FramePass::prepare(actual, settings, kernels).finish(actualPixels);
 
   expectSameFrame(actual, expected);
   EXPECT_TRUE(actualBitmap->snapshot() == expectedBitmap->snapshot()) << "bitmaps differ";
@@ -173,8 +167,8 @@ TEST_P(FastPathTest, OrientsTheFrameBufferWhenNoBitmapFits) {
   for (bool overlay : {false, true}) {
     cv::Mat expected = frame.clone();
     cv::Mat actual = frame.clone();
-    deliverFrameReference(expected, settings(overlay), nullptr);
-    FramePass::prepare(actual, settings(overlay), kernels()).finish(nullptr);
+    deliverFrameReference(expected, settings(overlay), {});
+    FramePass::prepare(actual, settings(overlay), kernels()).finish({});
     expectSameFrame(actual, expected);
   }
 }
@@ -183,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, FastPathTest,
     ::testing::Combine(::testing::ValuesIn(kOrientations),
                        ::testing::ValuesIn(kernels::availableRowKernels())),
-    [](const ::testing::TestParamInfo<std::tuple<Orientation, const RowKernels*>>& info) {
-      return describe(std::get<0>(info.param)) + "_" + std::get<1>(info.param)->name;
+    [](const ::testing::TestParamInfo<std::tuple<Orientation, const RowKernels*>>& test) {
+      return describe(std::get<0>(test.param)) + "_" + std::get<1>(test.param)->name;
     });
 
 TEST(FastPathBitmapTest, ABitmapWithRowsShorterThanItsWidthIsNotWritten) {
@@ -196,9 +190,9 @@ TEST(FastPathBitmapTest, ABitmapWithRowsShorterThanItsWidthIsNotWritten) {
   layout.fill = 0xdeadbeef;
   host::Bitmap bitmap(layout);
   const std::vector<uint32_t> before = bitmap.snapshot();
-  FREBitmapData2 d = descriptorOf(bitmap);
+  const BitmapPixels pixels = pixelsOf(bitmap);
   cv::Mat actual = frame.clone();
-  FramePass::prepare(actual, {false, 1, true}).finish(&d);
+  FramePass::prepare(actual, {false, 1, true}).finish(pixels);
   EXPECT_EQ(bitmap.snapshot(), before);
 }
 
@@ -320,8 +314,8 @@ TEST(FastPathFrameBufferTest, RepeatedGrabsMatchTheReferenceAndReuseMemory) {
     const int outCols = g.rotate ? g.rows : g.cols;
     auto bitmap = bitmapFor(outRows, outCols, 1);
     auto expectedBitmap = bitmapFor(outRows, outCols, 1);
-    const FREBitmapData2 d = descriptorOf(*bitmap);
-    const FREBitmapData2 expectedDescriptor = descriptorOf(*expectedBitmap);
+    const BitmapPixels pixels = pixelsOf(*bitmap);
+    const BitmapPixels expectedPixels = pixelsOf(*expectedBitmap);
 
     // An empty frame after a failed grab makes OpenCV throw on both paths,
     // which GrabData contains.
@@ -329,13 +323,13 @@ TEST(FastPathFrameBufferTest, RepeatedGrabsMatchTheReferenceAndReuseMemory) {
     bool referenceThrew = false;
     try {
       readIntoFrameBuffer(capture, frameBuffer, g.rotate);
-      FramePass::prepare(frameBuffer, settings).finish(&d);
+      FramePass::prepare(frameBuffer, settings).finish(pixels);
     } catch (const cv::Exception&) {
       threw = true;
     }
     try {
       referenceCapture >> expected;
-      deliverFrameReference(expected, settings, &expectedDescriptor);
+      deliverFrameReference(expected, settings, expectedPixels);
     } catch (const cv::Exception&) {
       referenceThrew = true;
     }
@@ -354,7 +348,7 @@ TEST(FastPathFrameBufferTest, SteadyRotationAlternatesBetweenTwoHalves) {
   std::set<const uint8_t*> places;
   for (size_t i = 0; i < steps.size(); ++i) {
     readIntoFrameBuffer(capture, frameBuffer, true);
-    FramePass::prepare(frameBuffer, {true, 1, false}).finish(nullptr);
+    FramePass::prepare(frameBuffer, {true, 1, false}).finish({});
     if (i >= 2) places.insert(frameBuffer.data);
   }
   EXPECT_EQ(places.size(), 2u);

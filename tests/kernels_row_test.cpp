@@ -157,8 +157,8 @@ std::vector<const RowKernels*> simdSets() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Available, RowKernelsTest, ::testing::ValuesIn(simdSets()),
-                         [](const ::testing::TestParamInfo<const RowKernels*>& info) {
-                           return std::string(info.param->name);
+                         [](const ::testing::TestParamInfo<const RowKernels*>& test) {
+                           return std::string(test.param->name);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RowKernelsTest);
 

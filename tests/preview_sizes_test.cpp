@@ -40,7 +40,7 @@ class FixedAnswerCapture : public cv::VideoCapture {
  public:
   explicit FixedAnswerCapture(double answer) : answer_(answer) {}
   double get(int property) const override {
-    return property == kPreviewSizesProperty ? answer_ : -1.0;
+    return property == CV_CAP_PROP_SUPPORTED_PREVIEW_SIZES_STRING ? answer_ : -1.0;
   }
 
  private:
@@ -56,12 +56,12 @@ TEST(PreviewSizesTest, TheBuildDecidesWhetherTheAnswerIsAPointer) {
   FixedAnswerCapture none(fromPattern(0));
   FixedAnswerCapture plainNumber(-1.0);
 #if defined(VELMORA_PREVIEW_SIZES_POINTER)
-  EXPECT_TRUE(previewSizesCarryPointer(carrying));
+  EXPECT_TRUE(previewSizesCarryPointer());
   EXPECT_EQ(previewSizesText(carrying), kSizes);
   EXPECT_EQ(previewSizesText(none), nullptr);
 #else
+  EXPECT_FALSE(previewSizesCarryPointer());
   for (FixedAnswerCapture* capture : {&carrying, &none, &plainNumber}) {
-    EXPECT_FALSE(previewSizesCarryPointer(*capture));
     EXPECT_EQ(previewSizesText(*capture), nullptr);
   }
 #endif

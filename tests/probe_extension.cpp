@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "extension/entry_points.h"
 #include "extension/runtime_bridge.h"
 
 namespace {
@@ -194,11 +195,11 @@ void contextFinalizer(FREContext) {}
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void ExtInitializer(
-    void** extData, FREContextInitializer* initializer, FREContextFinalizer* finalizer) {
+extern "C" void ExtInitializer(void** extData, FREContextInitializer* initializer,
+                               FREContextFinalizer* finalizer) {
   *extData = nullptr;
   *initializer = contextInitializer;
   *finalizer = contextFinalizer;
 }
 
-extern "C" __attribute__((visibility("default"))) void ExtFinalizer(void*) {}
+extern "C" void ExtFinalizer(void*) {}

@@ -36,8 +36,8 @@ TEST_P(VirtualCameraOpenCvApiTest, ReadsBitExactGradientFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, VirtualCameraOpenCvApiTest,
-                         ::testing::Values(cv::CAP_V4L2, cv::CAP_ANY), [](const auto& info) {
-                           return info.param == cv::CAP_V4L2 ? "V4l2" : "Any";
+                         ::testing::Values(cv::CAP_V4L2, cv::CAP_ANY), [](const auto& test) {
+                           return test.param == cv::CAP_V4L2 ? "V4l2" : "Any";
                          });
 
 struct SizeCase {
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VirtualCameraOpenCvSizeTest,
                                            SizeCase{"OddWidth", {641, 479}, {641, 479}},
                                            SizeCase{"BelowMinimum", {8, 4}, {16, 16}},
                                            SizeCase{"AboveMaximum", {5000, 3000}, {3840, 2160}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(VirtualCameraOpenCvTest, TakesTheSizeASmallerSensorAdjustsTo) {
   ASSERT_EQ(vcam.limit_size(0, 320, 240), 0);
@@ -130,7 +130,7 @@ TEST_P(VirtualCameraOpenCvSecondUserTest, SecondCaptureOfABusyCameraFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstCapture, VirtualCameraOpenCvSecondUserTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Streaming" : "Opened"; });
+                         [](const auto& test) { return test.param ? "Streaming" : "Opened"; });
 
 TEST_F(VirtualCameraOpenCvTest, ReadFailsWithoutCrashingWhenTheDeviceDisappears) {
   cv::VideoCapture capture(0, cv::CAP_V4L2);

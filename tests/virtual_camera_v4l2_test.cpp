@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"TooLargeLoweredToMaximum", 5000, 3000, kBgr, 3840, 2160, kBgr},
                       FormatCase{"UnknownFormatBecomesBgr", 320, 240,
                                  v4l2_fourcc('M', 'J', 'P', 'G'), 320, 240, kBgr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(VirtualCameraDeviceTest, TryFormatLeavesTheFormatAlone) {
   OpenDevice device;
@@ -301,7 +301,7 @@ TEST_P(VirtualCameraStreamTest, DeliversTheGradientNumberedFromStreamOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, VirtualCameraStreamTest, ::testing::Values(kBgr, kYuyv),
-                         [](const auto& info) { return info.param == kBgr ? "Bgr" : "Yuyv"; });
+                         [](const auto& test) { return test.param == kBgr ? "Bgr" : "Yuyv"; });
 
 TEST_F(VirtualCameraDeviceTest, FrameNumberWrapsAt256InTheRedChannel) {
   RawStream stream(0, 16, 16, kBgr);
@@ -458,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
         Opener{"open64_2", [](const char* p) { return __open64_2(p, O_RDWR); }},
         Opener{"openat_2", [](const char* p) { return __openat_2(AT_FDCWD, p, O_RDWR); }},
         Opener{"openat64_2", [](const char* p) { return __openat64_2(AT_FDCWD, p, O_RDWR); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(VirtualCameraDeviceTest, LeavesOtherPathsToTheCLibrary) {
   // One device by default; none of these is it, and none exists here.
@@ -575,7 +575,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      c.inject_fault(0, VELMORA_VCAM_FAULT_DISCONNECT, 0);
                                    },
                                    ENODEV}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace velmora::testing

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "extension/script_contract.h"
 #include "host/host.h"
 #include "tools/frame_grabber.h"
 #include "tools/frame_png.h"
@@ -17,8 +18,6 @@ using host::Value;
 // InitCam queues its status event at once; the wait only guards against an
 // extension that never sends one.
 constexpr auto kStatusEventWait = std::chrono::seconds(5);
-constexpr char kCameraCreated[] = "NativeCamEventCreated";
-constexpr char kCameraError[] = "NativeCamEventError";
 
 // Pumps the event queue, as the runtime does between script frames, until
 // the context has been sent an event.
@@ -43,12 +42,12 @@ bool openCamera(const RunOptions& options, host::Context& context, std::ostream&
     return false;
   }
   out << ": status event code " << event->code << ", level " << event->level << "\n";
-  if (event->code == kCameraError) {
+  if (event->code == contract::kEventError) {
     err << "camera " << options.camera
         << " could not be opened (no such device, or it is in use)\n";
     return false;
   }
-  if (event->code != kCameraCreated) {
+  if (event->code != contract::kEventCreated) {
     err << "InitCam answered with an unknown status event code " << event->code << "\n";
     return false;
   }

@@ -20,6 +20,15 @@
 
 #define VELMORA_EXPORT extern "C" __attribute__((visibility("default")))
 
+// What _FORTIFY_SOURCE turns open() into; <fcntl.h> declares them only in
+// fortified builds.
+extern "C" {
+int __open_2(const char* path, int flags);
+int __open64_2(const char* path, int flags);
+int __openat_2(int dirfd, const char* path, int flags);
+int __openat64_2(int dirfd, const char* path, int flags);
+}
+
 namespace vcam = velmora::vcam;
 
 namespace {

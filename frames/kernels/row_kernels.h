@@ -43,10 +43,9 @@ const RowKernels& rowKernels();
 // The reference first, then every SIMD set built in that this processor runs.
 std::vector<const RowKernels*> availableRowKernels();
 
-// Reference rows for any channel count of at least 3: `rotateRows` as above
-// with `channels`-byte pixels (srcPixelStep is channels or -channels), and a
-// null dst32 when only the frame rows are wanted.
-void convertRowReference(const uint8_t* src, int channels, uint8_t* dst, int width);
+// `rotateRows3` of the reference for any channel count of at least 3:
+// `channels`-byte pixels (srcPixelStep is channels or -channels), and a null
+// dst32 when only the frame rows are wanted.
 void rotateRowsReference(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
                          int channels, uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dstN,
                          ptrdiff_t dstNStep, int rows, int width);

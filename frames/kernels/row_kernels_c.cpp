@@ -14,17 +14,17 @@ inline void putBitmapPixel(const uint8_t* in, uint8_t* out) {
   out[3] = 255;
 }
 
-void convertMirrorRowReference(const uint8_t* src, int channels, uint8_t* dst, int width) {
+void convertRow(const uint8_t* src, int channels, uint8_t* dst, int width) {
+  for (int j = 0; j < width; ++j, src += channels, dst += 4) putBitmapPixel(src, dst);
+}
+
+void convertMirrorRow(const uint8_t* src, int channels, uint8_t* dst, int width) {
   for (int j = 0; j < width; ++j, dst += 4) {
     putBitmapPixel(src + static_cast<ptrdiff_t>(width - 1 - j) * channels, dst);
   }
 }
 
 }  // namespace
-
-void convertRowReference(const uint8_t* src, int channels, uint8_t* dst, int width) {
-  for (int j = 0; j < width; ++j, src += channels, dst += 4) putBitmapPixel(src, dst);
-}
 
 void rotateRowsReference(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
                          int channels, uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dstN,
@@ -40,20 +40,16 @@ void rotateRowsReference(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t src
   }
 }
 
-void ConvertRow3_C(const uint8_t* src, uint8_t* dst, int width) {
-  convertRowReference(src, 3, dst, width);
-}
+void ConvertRow3_C(const uint8_t* src, uint8_t* dst, int width) { convertRow(src, 3, dst, width); }
 
-void ConvertRow4_C(const uint8_t* src, uint8_t* dst, int width) {
-  convertRowReference(src, 4, dst, width);
-}
+void ConvertRow4_C(const uint8_t* src, uint8_t* dst, int width) { convertRow(src, 4, dst, width); }
 
 void ConvertMirrorRow3_C(const uint8_t* src, uint8_t* dst, int width) {
-  convertMirrorRowReference(src, 3, dst, width);
+  convertMirrorRow(src, 3, dst, width);
 }
 
 void ConvertMirrorRow4_C(const uint8_t* src, uint8_t* dst, int width) {
-  convertMirrorRowReference(src, 4, dst, width);
+  convertMirrorRow(src, 4, dst, width);
 }
 
 void PackRow_C(const uint8_t* src, uint8_t* dst, int width) {

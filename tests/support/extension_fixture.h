@@ -18,6 +18,7 @@
 #include <opencv2/core/mat.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "extension/script_contract.h"
 #include "host/host.h"
 
 namespace velmora::testing {

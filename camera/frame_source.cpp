@@ -1,0 +1,14 @@
+#include "camera/frame_source.h"
+
+#include "camera/camera_state.h"
+#include "frames/frame_buffer_pair.h"
+
+namespace velmora::camera {
+
+FramePass prepareNextFrame() {
+  const DeliverySettings settings{mRotation, mFlip, mDebugModel};
+  readIntoFrameBuffer(mCamera, mCameraBitmapdata, settings.rotate);
+  return FramePass::prepare(mCameraBitmapdata, settings);
+}
+
+}  // namespace velmora::camera
