@@ -198,9 +198,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("VELMORA_VCAM_FORMAT", "BGR3", 1);
   // A stalled read gives up at once instead of after ten seconds.
   setDefault("OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT", "0");
-  // Debian's gphoto2 backend spends 200 ms and loses 22 KB on every index
-  // that does not open; the product's OpenCV has no such backend.
-  setDefault("OPENCV_VIDEOIO_PRIORITY_GPHOTO2", "0");
   velmora::fuzz::harness = new velmora::fuzz::Harness;
   return 0;
 }
