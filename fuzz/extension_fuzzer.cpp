@@ -208,6 +208,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("VELMORA_VCAM_FORMAT", "BGR3", 1);
   // A stalled read gives up at once instead of after ten seconds.
   setDefault("OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT", "0");
+  // An index from 1700 to 1799 names OpenCV's gphoto2 backend, which
+  // Debian's desktop OpenCV has and OpenCV for Android does not; it loses
+  // about 22 KB of libusb device lists on every camera it fails to open.
+  setDefault("OPENCV_VIDEOIO_PRIORITY_GPHOTO2", "0");
   velmora::fuzz::harness = new velmora::fuzz::Harness;
   return 0;
 }
