@@ -7,9 +7,25 @@ namespace velmora::camera {
 
 namespace {
 
+#ifdef __ANDROID__
+constexpr int kPlatformBackend = cv::CAP_ANDROID;
+#else
+constexpr int kPlatformBackend = cv::CAP_V4L2;
+#endif
+
+// Opens camera `index` with the platform's own backend: OpenCV otherwise
+// tries every backend it has before that one, for each index that does not
+// open, and some of them end the process when memory runs out.  An index in
+// the hundreds already names a backend to OpenCV (index = backend + camera)
+// and goes through unchanged.  A capture that throws while opening counts as
+// a camera that did not open.
 bool openCapture(int32_t index) {
   try {
-    mCamera.open(index);
+    if (index / 100 != 0) {
+      mCamera.open(index);
+    } else {
+      mCamera.open(index, kPlatformBackend);
+    }
     return mCamera.isOpened();
   } catch (...) {
     return false;

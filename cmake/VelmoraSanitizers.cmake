@@ -8,7 +8,8 @@
 #   the runtime before it (VELMORA_TEST_PRELOAD_ENVIRONMENT).  Tests run with
 #   LeakSanitizer off: each extension context's function table is kept by
 #   design and is reported as lost once the host disposes of the context, so
-#   leaks are checked by lifecycle_leak_test instead, which counts those tables.
+#   leaks are checked by lifecycle_leak_test instead, which counts those tables,
+#   and by low_memory_test, which suppresses them (tests/low_memory_test.supp).
 #
 # VELMORA_FUZZ (clang): the libraries the fuzz target loads are built with
 #   -fsanitize=fuzzer-no-link,address,undefined; the target itself links

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "alloc_faults/alloc_faults.h"
 #include "extension/script_contract.h"
 #include "fuzz/script_values.h"
 
@@ -40,22 +41,28 @@ void CallChecks::call(host::Context& context, const std::string& function,
   // GrabData reads the camera state once, as it starts.
   const bool grabbedWhileRunning = function == "GrabData" && state_.running == 1;
   const bool overlay = state_.overlay == 1;
-  if (context.call(function, args) != nullptr) {
-    broken(function, "returned an object other than null");
-  }
+  alloc_faults::arm(failAt_);
+  failAt_ = 0;
+  const FREObject result = context.call(function, args);
+  alloc_faults::disarm();
+  const bool allocationFailed = alloc_faults::failed();
+  if (result != nullptr) broken(function, "returned an object other than null");
   if (!host::misuse().empty()) broken(function, host::misuse().front());
   checkState(function);
   if (function == "InitCam") {
-    if (host::pumpEvents() != 1) broken(function, "did not report exactly one outcome");
-    const bool reportedOpen = context.events().back().code == contract::kEventCreated;
-    if (reportedOpen != (state_.running == 1)) {
+    const size_t events = host::pumpEvents();
+    if (events > 1 || (events == 0 && !allocationFailed)) {
+      broken(function, "did not report exactly one outcome");
+    }
+    if (events == 1 &&
+        (context.events().back().code == contract::kEventCreated) != (state_.running == 1)) {
       broken(function, "reported " + context.events().back().code + " with mCamIsRunning " +
                            std::to_string(state_.running));
     }
   } else if (host::pendingEventCount() != 0) {
     broken(function, "queued an event");
   }
-  checkBitmaps(function, args, grabbedWhileRunning, overlay);
+  checkBitmaps(function, args, grabbedWhileRunning, overlay, allocationFailed);
   host::clearRecords();
 }
 
@@ -72,7 +79,7 @@ void CallChecks::checkState(const std::string& function) const {
 }
 
 void CallChecks::checkBitmaps(const std::string& function, const std::vector<host::Value>& args,
-                              bool grabbedWhileRunning, bool overlay) const {
+                              bool grabbedWhileRunning, bool overlay, bool allocationFailed) const {
   const cv::Mat& frame = state_.frameBuffer;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i].kind() != host::Value::Kind::Bitmap) continue;
@@ -81,7 +88,7 @@ void CallChecks::checkBitmaps(const std::string& function, const std::vector<hos
         i == 0 && grabbedWhileRunning && !frame.empty() && frame.dims == 2 &&
         frame.depth() == CV_8U && frame.channels() >= 3 && bitmap.width() == uint32_t(frame.cols) &&
         bitmap.height() == uint32_t(frame.rows) && bitmap.lineStride32() >= bitmap.width();
-    if (fits) {
+    if (fits && !(allocationFailed && untouched(bitmap))) {
       checkFilled(bitmap, overlay);
     } else if (!untouched(bitmap)) {
       broken(function, "wrote to argument " + std::to_string(i) + ", a bitmap of " +

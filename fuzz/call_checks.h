@@ -8,6 +8,9 @@
 //     open's report, which InitCam queues exactly one of;
 //   - the one-byte switches hold 0 or 1, and the camera runs exactly when
 //     its capture is open;
+//   - after a call in which an allocation failed (failAllocationOfNextCall),
+//     InitCam queues at most one event and a bitmap GrabData should fill may
+//     instead be left untouched; everything else holds as always;
 //   - a bitmap passed as GrabData's first argument to a running camera, of
 //     the frame's width and height with a stride not below its width, holds
 //     the whole frame buffer converted, every row of it, its padding
@@ -45,14 +48,17 @@ class CallChecks {
   // Calls `function` with `args` through `context` and checks the outcome.
   void call(host::Context& context, const std::string& function,
             const std::vector<host::Value>& args);
+  // The `n`-th allocation the next call makes fails (1 the first).
+  void failAllocationOfNextCall(uint64_t n) { failAt_ = n; }
 
  private:
   void checkBitmaps(const std::string& function, const std::vector<host::Value>& args,
-                    bool grabbedWhileRunning, bool overlay) const;
+                    bool grabbedWhileRunning, bool overlay, bool allocationFailed) const;
   void checkFilled(const host::Bitmap& bitmap, bool overlay) const;
   void checkState(const std::string& function) const;
 
   const CameraState& state_;
+  uint64_t failAt_ = 0;
 };
 
 }  // namespace velmora::fuzz

@@ -10,9 +10,11 @@
 //              4 SetCamWhiteBalance: op >> 4 below 8 passes the function's
 //              own argument count, otherwise op >> 4 minus 8 (0..7); each
 //              argument is a value (script_values.h)
-//              5 a camera fault, one byte: device (bit 0); a disconnect or a
-//              stall after (byte >> 3) % 8 more frames, an open fault, or the
-//              faults cleared ((byte >> 1) % 4)
+//              5 a fault, one byte.  Below 0x80 a camera fault: device
+//              (bit 0); a disconnect or a stall after (byte >> 3) % 8 more
+//              frames, an open fault, or the faults cleared ((byte >> 1) % 4).
+//              From 0x80 an allocation fault: the next byte plus one names
+//              the allocation of the next extension call that fails.
 //              6 a new sensor limit for one device, one byte
 //              7 SetCamInfo with well-formed small arguments, three bytes
 //     op bit 3 which of the two contexts makes the call
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_faults/alloc_faults.h"
 #include "fuzz/call_checks.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/script_values.h"
@@ -79,6 +82,7 @@ class Harness {
       std::abort();
     }
     for (host::Context*& context : contexts_) context = &extension_->createContext("camera");
+    host::setExtensionCodeHooks({&alloc_faults::enterCounted, &alloc_faults::leaveCounted});
   }
 
   void run(FuzzInput& in) {
@@ -100,9 +104,15 @@ class Harness {
     const uint8_t op = in.byte();
     host::Context& context = *contexts_[(op >> 3) & 1];
     switch (op & 7) {
-      case 5:
-        injectFault(in.byte());
+      case 5: {
+        const uint8_t b = in.byte();
+        if (b & 0x80) {
+          checks_.failAllocationOfNextCall(uint64_t{in.byte()} + 1);
+        } else {
+          injectFault(b);
+        }
         break;
+      }
       case 6: {
         const uint8_t b = in.byte();
         const Limit limit = kLimits[(b >> 1) % std::size(kLimits)];
@@ -202,8 +212,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("VELMORA_VCAM_FORMAT", "BGR3", 1);
   // A stalled read gives up at once instead of after ten seconds.
   setDefault("OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT", "0");
-  // Debian's gphoto2 backend spends 200 ms and loses 22 KB on every index
-  // that does not open; the product's OpenCV has no such backend.
+  // An index from 1700 to 1799 names OpenCV's gphoto2 backend, which
+  // Debian's desktop OpenCV has and OpenCV for Android does not; it loses
+  // about 22 KB of libusb device lists on every camera it fails to open.
   setDefault("OPENCV_VIDEOIO_PRIORITY_GPHOTO2", "0");
   velmora::fuzz::harness = new velmora::fuzz::Harness;
   return 0;

@@ -18,6 +18,7 @@ seconds=${1:-60}
 mkdir -p "$build/fuzz-corpus"
 
 status=0
+LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
 OPENCV_LOG_LEVEL=ERROR LD_PRELOAD="$build/lib/libvelmora_virtual_camera.so" \
   "$build/bin/extension_fuzzer" "$build/fuzz-corpus" fuzz/corpus \
   -max_total_time="$seconds" -max_len=512 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \

@@ -47,8 +47,11 @@ Context& Extension::createContext(const char* type) {
     context->handle_ = reinterpret_cast<FREContext>(detail::takeHandles(1));
     state().liveContexts.emplace(context->handle_, context.get());
   }
-  contextInitializer_(extData_, reinterpret_cast<const uint8_t*>(type), context->handle(),
-                      &context->count_, &context->table_);
+  {
+    detail::InExtensionCode inExtension;
+    contextInitializer_(extData_, reinterpret_cast<const uint8_t*>(type), context->handle(),
+                        &context->count_, &context->table_);
+  }
   if (context->count_ > 0 && context->table_ == nullptr) {
     std::lock_guard<std::recursive_mutex> lock(state().mutex);
     state().misuse.push_back("ContextInitializer: announced functions behind a null table");
@@ -122,6 +125,7 @@ FREObject Context::call(const std::string& name, const std::vector<Value>& args)
 
   FREObject result = nullptr;
   try {
+    detail::InExtensionCode inExtension;
     result = entry->function(handle(), entry->functionData, static_cast<uint32_t>(argv.size()),
                              argv.empty() ? nullptr : argv.data());
   } catch (...) {
@@ -162,6 +166,11 @@ void setPixelGuard(bool on) {
   // Outside a call every bitmap is writable whichever way the guard is set.
   std::lock_guard<std::recursive_mutex> lock(state().mutex);
   state().guardPixels = on;
+}
+
+void setExtensionCodeHooks(ExtensionCodeHooks hooks) {
+  std::lock_guard<std::recursive_mutex> lock(state().mutex);
+  state().hooks = hooks;
 }
 
 const std::vector<OperationCall>& operations() { return state().operations; }

@@ -204,6 +204,18 @@ size_t pendingEventCount();
 // as much as a copy of it, so benchmarks that time calls turn it off.
 void setPixelGuard(bool on);
 
+// Called whenever control passes from the host into the extension's own code
+// (an extension function, ContextInitializer) and, in reverse, around each
+// runtime operation the extension calls, so that `enter` and `leave` bracket
+// exactly the extension's code and the libraries it calls, never the host's
+// bookkeeping.  A test that fails allocations uses them to fail only the
+// extension's.  Either may be null; the hooks may nest.
+struct ExtensionCodeHooks {
+  void (*enter)() = nullptr;
+  void (*leave)() = nullptr;
+};
+void setExtensionCodeHooks(ExtensionCodeHooks hooks);
+
 const std::vector<OperationCall>& operations();
 const std::vector<std::string>& misuse();
 // Forgets the operation and misuse records (not the event queue).

@@ -60,6 +60,9 @@ class Operation {
  private:
   std::string functionName() const { return frame_ != nullptr ? frame_->function : ""; }
 
+  // First constructed and last destroyed: everything the operation does is
+  // the host's own work.
+  detail::InHostCode inHost_;
   std::lock_guard<std::recursive_mutex> lock_;
   std::string name_;
   detail::CallFrame* frame_;

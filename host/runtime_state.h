@@ -45,6 +45,7 @@ struct RuntimeState {
   std::map<FREContext, Context*> liveContexts;
   std::set<Bitmap*> bitmaps;
   bool guardPixels = true;
+  ExtensionCodeHooks hooks;
   // Objects and contexts are handed over as numbers never handed out before,
   // so one kept past its call or its context's disposal is never mistaken
   // for a live one that happens to sit at the same address.
@@ -52,6 +53,26 @@ struct RuntimeState {
 };
 
 RuntimeState& state();
+
+// Runs the extension-code hooks over its lifetime: `enter` then `leave`
+// (InExtensionCode), or `leave` then `enter` (InHostCode).
+template <bool Entering>
+class ExtensionCodeScope {
+ public:
+  ExtensionCodeScope() { run(Entering); }
+  ~ExtensionCodeScope() { run(!Entering); }
+  ExtensionCodeScope(const ExtensionCodeScope&) = delete;
+  ExtensionCodeScope& operator=(const ExtensionCodeScope&) = delete;
+
+ private:
+  static void run(bool entering) {
+    const ExtensionCodeHooks& hooks = state().hooks;
+    void (*hook)() = entering ? hooks.enter : hooks.leave;
+    if (hook != nullptr) hook();
+  }
+};
+using InExtensionCode = ExtensionCodeScope<true>;
+using InHostCode = ExtensionCodeScope<false>;
 
 // `count` handles never handed out before, consecutive; the state's mutex
 // must be held.

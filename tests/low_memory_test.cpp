@@ -1,0 +1,400 @@
+// Every allocation an extension call makes may fail, on a phone short of
+// memory.  For each call below, the allocations it makes are counted, then
+// the call is repeated from the same starting point with the first, then
+// the second, ... then the last of them failing.  After each failure: a null
+// result and no breach of the runtime's rules; the bitmap untouched or
+// holding the very frame the call delivers without a fault; the camera
+// running exactly when its capture is open and its device held, switches 0
+// or 1; at most one status event, and one that tells the truth; and the same
+// call made again without a fault does its work.
+//
+// Each attempt starts from a freshly loaded extension (nothing cached from
+// the attempt before) and a freshly opened virtual camera, whose unpaced
+// stream makes the first grab after the same preparation the same frame.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "alloc_faults/alloc_faults.h"
+#include "extension/script_contract.h"
+#include "tests/support/virtual_camera.h"
+#include "tests/support/virtual_camera_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/core/mat.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "host/host.h"
+
+namespace velmora::testing {
+namespace {
+
+using host::Value;
+
+constexpr uint32_t kUnwritten = 0x00a5c3e1u;
+constexpr int kDevices = 4;  // VELMORA_VCAM_DEVICES in tests/CMakeLists.txt
+constexpr int kMissingCamera = kDevices;
+
+enum class Call {
+  InitCam,
+  InitCamMissing,
+  SetCamInfo,
+  GrabData,
+  SetCamWhiteBalance,
+  ReleaseCam,
+  ContextInitializer
+};
+
+struct Settings {
+  int32_t width, height;
+  bool rotate;
+  int32_t flip;
+  bool overlay;
+};
+
+struct SweepCase {
+  const char* name;
+  Call call;
+  bool openFirst;     // InitCam(0) before the call
+  Settings settings;  // SetCamInfo before the call (and GrabData's frame), or the call's own
+  bool grabFirst;     // one GrabData before the call
+  bool wrongSize;     // GrabData into a bitmap of another size
+};
+
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
+
+// The extension as one attempt sees it: loaded afresh, one context.
+class Attempt {
+ public:
+  Attempt() : extension_(host::Extension::load(VELMORA_EXTENSION_PATH)) {}
+
+  host::Extension& extension() { return *extension_; }
+  host::Context& context() {
+    if (context_ == nullptr) context_ = &extension_->createContext("camera");
+    return *context_;
+  }
+  uint8_t byte(const char* name) { return extension_->variable<uint8_t>(name); }
+  bool running() { return byte("mCamIsRunning") == 1; }
+  cv::VideoCapture& camera() { return extension_->variable<cv::VideoCapture>("mCamera"); }
+  cv::Mat& frameBuffer() { return extension_->variable<cv::Mat>("mCameraBitmapdata"); }
+
+ private:
+  std::unique_ptr<host::Extension> extension_;
+  host::Context* context_ = nullptr;
+};
+
+std::shared_ptr<host::Bitmap> blankBitmap(int width, int height) {
+  host::BitmapSpec spec;
+  spec.width = uint32_t(width);
+  spec.height = uint32_t(height);
+  spec.fill = kUnwritten;
+  return std::make_shared<host::Bitmap>(spec);
+}
+
+bool untouched(const host::Bitmap& bitmap) {
+  return std::all_of(bitmap.words(), bitmap.words() + bitmap.wordCount(),
+                     [](uint32_t word) { return word == kUnwritten; });
+}
+
+// What one run of the call left behind.
+struct Outcome {
+  uint64_t allocations = 0;
+  bool faultHit = false;
+  std::shared_ptr<host::Bitmap> bitmap;
+  std::vector<host::StatusEvent> events;
+};
+
+class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(VirtualCamera::loaded()) << "the virtual camera is not preloaded";
+    host::setExtensionCodeHooks({&alloc_faults::enterCounted, &alloc_faults::leaveCounted});
+  }
+
+  void TearDown() override { host::setExtensionCodeHooks({}); }
+
+  int device_ = 0;  // the virtual device the camera is opened on
+
+  const SweepCase& sweepCase() const { return GetParam(); }
+
+  int bitmapWidth() const {
+    const Settings& s = sweepCase().settings;
+    const int width = s.rotate ? s.height : s.width;
+    return sweepCase().wrongSize ? width / 2 : width;
+  }
+  int bitmapHeight() const {
+    const Settings& s = sweepCase().settings;
+    const int height = s.rotate ? s.width : s.height;
+    return sweepCase().wrongSize ? height / 2 : height;
+  }
+
+  static void setCamInfo(host::Context& context, const Settings& s) {
+    context.call("SetCamInfo", {Value::integer(s.width), Value::integer(s.height),
+                                Value::number(s.rotate ? 1.0 : 0.0), Value::integer(s.flip),
+                                Value::integer(s.overlay ? 1 : 0)});
+  }
+
+  void prepare(Attempt& attempt) {
+    const SweepCase& c = sweepCase();
+    if (c.call == Call::ContextInitializer) return;
+    host::Context& context = attempt.context();
+    if (c.openFirst) context.call("InitCam", {Value::integer(device_)});
+    if (c.call != Call::SetCamInfo) setCamInfo(context, c.settings);
+    if (c.grabFirst)
+      context.call("GrabData", {Value::bitmap(blankBitmap(bitmapWidth(), bitmapHeight()))});
+    host::pumpEvents();
+    host::clearRecords();
+  }
+
+  // The call under test; the allocation `failAt` fails (0: none).
+  Outcome run(Attempt& attempt, uint64_t failAt) {
+    const SweepCase& c = sweepCase();
+    Outcome out;
+    std::vector<Value> args;
+    switch (c.call) {
+      case Call::InitCam:
+        args = {Value::integer(device_)};
+        break;
+      case Call::InitCamMissing:
+        args = {Value::integer(kMissingCamera)};
+        break;
+      case Call::SetCamInfo:
+        args = {Value::integer(c.settings.width), Value::integer(c.settings.height),
+                Value::number(c.settings.rotate ? 1.0 : 0.0), Value::integer(c.settings.flip),
+                Value::integer(c.settings.overlay ? 1 : 0)};
+        break;
+      case Call::GrabData:
+        out.bitmap = blankBitmap(bitmapWidth(), bitmapHeight());
+        args = {Value::bitmap(out.bitmap)};
+        break;
+      case Call::SetCamWhiteBalance:
+        args = {Value::integer(2)};
+        break;
+      case Call::ReleaseCam:
+      case Call::ContextInitializer:
+        break;
+    }
+    const size_t eventsBefore =
+        c.call == Call::ContextInitializer ? 0 : attempt.context().events().size();
+    alloc_faults::arm(failAt);
+    if (c.call == Call::ContextInitializer) {
+      attempt.context();
+    } else {
+      EXPECT_EQ(attempt.context().call(functionName(), args), nullptr);
+    }
+    out.allocations = alloc_faults::disarm();
+    out.faultHit = alloc_faults::failed();
+    host::pumpEvents();
+    const std::vector<host::StatusEvent>& events = attempt.context().events();
+    out.events.assign(events.begin() + static_cast<ptrdiff_t>(eventsBefore), events.end());
+    return out;
+  }
+
+  const char* functionName() const {
+    switch (sweepCase().call) {
+      case Call::InitCam:
+      case Call::InitCamMissing:
+        return "InitCam";
+      case Call::SetCamInfo:
+        return "SetCamInfo";
+      case Call::GrabData:
+        return "GrabData";
+      case Call::SetCamWhiteBalance:
+        return "SetCamWhiteBalance";
+      case Call::ReleaseCam:
+        return "ReleaseCam";
+      case Call::ContextInitializer:
+        break;
+    }
+    return "ContextInitializer";
+  }
+
+  // OpenCV 4.6's V4L2 capture opens the device in its constructor and
+  // allocates there after opening it; when that allocation fails the
+  // constructor throws, OpenCV's open catches the exception and answers "not
+  // opened", and the half-built capture is never destroyed: its descriptor
+  // and mapped buffers stay held until the process ends, out of anyone's
+  // reach.  The extension's own state stays true (closed, error reported).
+  // The allocation points after the device is opened inside that
+  // constructor end this way; the sweep names them.
+  bool openCvKeepsTheDevice(Attempt& attempt, const Outcome& out) {
+    return out.faultHit && !attempt.running() && VirtualCamera::openDescriptors(device_) == 1 &&
+           out.events.size() == 1 && out.events[0].code == velmora::contract::kEventError;
+  }
+
+  // What must hold after the call, with or without a fault.
+  void expectConsistent(Attempt& attempt, const Outcome& out, const Outcome& reference) {
+    EXPECT_EQ(host::misuse(), std::vector<std::string>{});
+    for (const char* name : {"mCamIsRunning", "mRotation", "mDebugModel"}) {
+      EXPECT_LE(attempt.byte(name), 1) << name;
+    }
+    EXPECT_EQ(attempt.running(), attempt.camera().isOpened());
+    if (sweepCase().call != Call::InitCam || !openCvKeepsTheDevice(attempt, out)) {
+      EXPECT_EQ(VirtualCamera::openDescriptors(device_), attempt.running() ? 1 : 0)
+          << "the device is held exactly while the camera runs";
+    }
+    const bool opens =
+        sweepCase().call == Call::InitCam || sweepCase().call == Call::InitCamMissing;
+    EXPECT_EQ(out.events.size(), opens ? 1u : 0u);
+    for (const host::StatusEvent& event : out.events) {
+      EXPECT_EQ(event.code == velmora::contract::kEventCreated, attempt.running()) << event.code;
+    }
+    if (out.bitmap != nullptr && !untouched(*out.bitmap)) {
+      EXPECT_TRUE(out.bitmap->snapshot() == reference.bitmap->snapshot())
+          << "the bitmap holds neither nothing nor the frame delivered without a fault";
+    }
+    if (sweepCase().call == Call::ContextInitializer) {
+      const host::Context& context = attempt.context();
+      EXPECT_TRUE((context.functionCount() == 5 && context.table() != nullptr) ||
+                  (context.functionCount() == 0 && context.table() == nullptr))
+          << context.functionCount() << " functions";
+    }
+  }
+
+  // The same call, made again without a fault, does its work.
+  void expectRecovers(Attempt& attempt, const Outcome& reference) {
+    if (sweepCase().call == Call::ContextInitializer) {
+      EXPECT_EQ(attempt.extension().createContext("camera").functionCount(), 5u);
+      return;
+    }
+    const Outcome again = run(attempt, 0);
+    EXPECT_EQ(host::misuse(), std::vector<std::string>{});
+    EXPECT_EQ(attempt.running(), attempt.camera().isOpened());
+    switch (sweepCase().call) {
+      case Call::InitCam:
+        EXPECT_TRUE(attempt.running());
+        EXPECT_EQ(again.events.back().code, velmora::contract::kEventCreated);
+        break;
+      case Call::InitCamMissing:
+        EXPECT_FALSE(attempt.running());
+        EXPECT_EQ(again.events.back().code, velmora::contract::kEventError);
+        break;
+      case Call::SetCamInfo:
+        EXPECT_EQ(attempt.byte("mRotation"), sweepCase().settings.rotate ? 1 : 0);
+        EXPECT_EQ(attempt.byte("mDebugModel"), sweepCase().settings.overlay ? 1 : 0);
+        if (sweepCase().openFirst) expectGrabFills(attempt);
+        break;
+      case Call::GrabData:
+        if (sweepCase().wrongSize) {
+          EXPECT_TRUE(untouched(*again.bitmap));
+        } else {
+          expectSameFrameKind(*again.bitmap, *reference.bitmap);
+        }
+        break;
+      case Call::ReleaseCam:
+        EXPECT_FALSE(attempt.running());
+        EXPECT_TRUE(attempt.frameBuffer().empty());
+        break;
+      case Call::SetCamWhiteBalance:
+        EXPECT_TRUE(attempt.running());
+        break;
+      case Call::ContextInitializer:
+        break;
+    }
+  }
+
+  // The camera runs again and delivers whole frames of the size set.
+  void expectGrabFills(Attempt& attempt) {
+    ASSERT_TRUE(attempt.running());
+    const std::shared_ptr<host::Bitmap> bitmap = blankBitmap(bitmapWidth(), bitmapHeight());
+    attempt.context().call("GrabData", {Value::bitmap(bitmap)});
+    EXPECT_TRUE(std::none_of(bitmap->words(), bitmap->words() + bitmap->wordCount(),
+                             [](uint32_t word) { return word >> 24 != 0xff; }))
+        << "not every pixel was written";
+  }
+
+  // A later frame of the gradient pattern differs from the reference only in
+  // its red byte, the frame number (the overlay is drawn in pure green).
+  static void expectSameFrameKind(const host::Bitmap& later, const host::Bitmap& reference) {
+    size_t differing = 0;
+    for (size_t i = 0; i < later.wordCount(); ++i) {
+      differing += (later.words()[i] & 0xff00ffffu) != (reference.words()[i] & 0xff00ffffu);
+    }
+    EXPECT_EQ(differing, 0u) << "words that are not the pattern's frame";
+  }
+};
+
+TEST_P(LowMemoryTest, EveryAllocationPointFailsCleanly) {
+  // Whatever OpenCV or the C library set up once per process is set up here,
+  // so that every attempt below makes the same allocations.
+  {
+    Attempt warmUp;
+    prepare(warmUp);
+    run(warmUp, 0);
+  }
+  Outcome reference;
+  {
+    Attempt attempt;
+    prepare(attempt);
+    reference = run(attempt, 0);
+    expectConsistent(attempt, reference, reference);
+    if (reference.bitmap != nullptr && !sweepCase().wrongSize) {
+      ASSERT_FALSE(untouched(*reference.bitmap)) << "no frame without a fault";
+    }
+  }
+  const uint64_t points = reference.allocations;
+  std::printf("%s: %llu allocation points\n", sweepCase().name,
+              static_cast<unsigned long long>(points));
+  RecordProperty("allocation_points", std::to_string(points));
+
+  std::string keptByOpenCv;
+  for (uint64_t n = 1; n <= points; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(points) + " failed");
+    Attempt attempt;
+    prepare(attempt);
+    const Outcome out = run(attempt, n);
+    EXPECT_TRUE(out.faultHit) << "the call made only " << out.allocations << " allocations";
+    expectConsistent(attempt, out, reference);
+    if (sweepCase().call == Call::InitCam && openCvKeepsTheDevice(attempt, out)) {
+      // The device cannot be opened again in this process: the next
+      // attempts use the next one.
+      keptByOpenCv += " " + std::to_string(n);
+      ASSERT_LT(++device_, kDevices);
+      continue;
+    }
+    expectRecovers(attempt, reference);
+    host::clearRecords();
+    if (HasFailure()) break;  // one attempt's report says it; the rest would repeat it
+  }
+  if (!keptByOpenCv.empty()) {
+    std::printf("%s: OpenCV keeps the device after allocation points%s\n", sweepCase().name,
+                keptByOpenCv.c_str());
+  }
+}
+
+constexpr Settings kVga{640, 480, false, 0, false};
+constexpr Settings kVgaTurnedOverlay{640, 480, true, 1, true};
+constexpr Settings kVgaTurned{640, 480, true, -1, false};
+constexpr Settings kVgaOverlay{640, 480, false, 1, true};
+constexpr Settings kFullHd{1920, 1080, false, 0, false};
+constexpr Settings kFullHdTurnedOverlay{1920, 1080, true, 1, true};
+constexpr Settings kHd{1280, 720, true, 1, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, LowMemoryTest,
+    ::testing::Values(
+        SweepCase{"InitCamVirtual", Call::InitCam, false, kVga, false, false},
+        SweepCase{"InitCamMissing", Call::InitCamMissing, false, kVga, false, false},
+        SweepCase{"SetCamInfoRunning", Call::SetCamInfo, true, kHd, false, false},
+        SweepCase{"SetCamInfoClosed", Call::SetCamInfo, false, kHd, false, false},
+        SweepCase{"GrabData640x480", Call::GrabData, true, kVga, false, false},
+        SweepCase{"GrabData640x480Turned", Call::GrabData, true, kVgaTurned, false, false},
+        SweepCase{"GrabData640x480Overlay", Call::GrabData, true, kVgaOverlay, false, false},
+        SweepCase{"GrabData640x480TurnedOverlay", Call::GrabData, true, kVgaTurnedOverlay, false,
+                  false},
+        SweepCase{"GrabData1920x1080", Call::GrabData, true, kFullHd, false, false},
+        SweepCase{"GrabData1920x1080TurnedOverlay", Call::GrabData, true, kFullHdTurnedOverlay,
+                  false, false},
+        SweepCase{"GrabDataWrongSize", Call::GrabData, true, kVgaTurnedOverlay, false, true},
+        SweepCase{"SetCamWhiteBalance", Call::SetCamWhiteBalance, true, kVga, false, false},
+        SweepCase{"ReleaseCam", Call::ReleaseCam, true, kVgaTurnedOverlay, true, false},
+        SweepCase{"ContextInitializer", Call::ContextInitializer, false, kVga, false, false}),
+    [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velmora::testing
