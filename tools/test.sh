@@ -9,7 +9,7 @@
 #   native   the normal build in build/ and its whole CTest suite
 #   i386     everything built as 32-bit x86 in build-i386/ (char unsigned, as
 #            on 32-bit ARM) against i386 libraries unpacked by
-#            tools/i386_sysroot.sh, and its whole CTest suite run here
+#            tools/cross_sysroot.sh, and its whole CTest suite run here
 #   sanitize everything built with AddressSanitizer and
 #            UndefinedBehaviorSanitizer (GCC) in build-asan/, and its whole
 #            CTest suite, the leak check under LeakSanitizer among it
@@ -44,7 +44,7 @@ stage_native() {
 }
 
 stage_i386() {
-  tools/i386_sysroot.sh build-i386/i386-root
+  tools/cross_sysroot.sh i386 build-i386/i386-root
   cmake -S . -B build-i386 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i386-linux-gnu.cmake
   cmake --build build-i386 -j "$jobs"
