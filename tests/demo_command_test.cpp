@@ -22,6 +22,7 @@
 
 #include "tests/support/expected_frames.h"
 #include "tests/support/oriented_pattern.h"
+#include "tools/emulator_command.h"
 
 extern char** environ;
 
@@ -94,7 +95,8 @@ class CameraRunTest : public ::testing::Test {
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> words = {VELMORA_CAMERA_RUN_PATH};
+    std::vector<std::string> words = tools::emulatorCommand();
+    words.push_back(VELMORA_CAMERA_RUN_PATH);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
