@@ -79,18 +79,21 @@ class CameraRunTest : public ::testing::Test {
   std::string file(const std::string& name) const { return (folder_ / name).string(); }
 
   // Runs the command with `args` on the virtual camera's gradient pattern;
-  // `environment` adds to or replaces variables of this process's.
+  // `environment` adds variables, or replaces the pattern or this process's.
   Finished run(const std::vector<std::string>& args,
                const std::vector<std::string>& environment = {}) const {
-    std::vector<std::string> variables = {"VELMORA_VCAM_PATTERN=gradient"};
-    variables.insert(variables.end(), environment.begin(), environment.end());
-    for (char** inherited = environ; *inherited != nullptr; ++inherited) {
-      const std::string variable = *inherited;
+    // Each variable once: which of two copies a program sees differs between
+    // the C library and qemu-user.
+    std::vector<std::string> variables = environment;
+    const auto add = [&variables](const std::string& variable) {
       const std::string name = variable.substr(0, variable.find('=') + 1);
-      bool replaced = false;
-      for (const std::string& own : variables) replaced = replaced || own.rfind(name, 0) == 0;
-      if (!replaced) variables.push_back(variable);
-    }
+      for (const std::string& own : variables) {
+        if (own.rfind(name, 0) == 0) return;
+      }
+      variables.push_back(variable);
+    };
+    add("VELMORA_VCAM_PATTERN=gradient");
+    for (char** inherited = environ; *inherited != nullptr; ++inherited) add(*inherited);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
