@@ -184,6 +184,55 @@ INSTANTIATE_TEST_SUITE_P(Settings, CameraRunPictureTest,
                                   (c.overlay ? "WithOverlay" : "");
                          });
 
+// The same frames, to the byte, from every build of the project: the native
+// one, the 32-bit x86 one and the ARM ones under qemu.  The golden values are
+// the FNV-1a hashes of the decoded pixels (BGR, row after row) of the native
+// build's PNG; the tests above check that those pixels are right, this one
+// that no architecture's kernels, turn or text drawing differ from them.  The
+// demo pattern numbers its frames by the stream's sequence when the camera is
+// not paced, so a fixed grab count always ends on the same frame.
+struct GoldenCase {
+  const char* name;
+  std::vector<std::string> args;
+  uint64_t hash;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+
+class CameraRunGoldenTest : public CameraRunTest,
+                            public ::testing::WithParamInterface<GoldenCase> {};
+
+uint64_t pixelHash(const cv::Mat& picture) {
+  const size_t rowBytes = static_cast<size_t>(picture.cols) * picture.elemSize();
+  uint64_t hash = 14695981039346656037ull;
+  for (int y = 0; y < picture.rows; ++y) {
+    const uint8_t* row = picture.ptr<uint8_t>(y);
+    for (size_t i = 0; i < rowBytes; ++i) {
+      hash = (hash ^ row[i]) * 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
+TEST_P(CameraRunGoldenTest, TheFramesAreTheSameOnEveryArchitecture) {
+  std::vector<std::string> args = {"--virtual-camera", "on",       "--size", "320x240",
+                                   "--overlay",        "--frames", "7",      "--output",
+                                   file("frame.png")};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const Finished finished = run(args, {"VELMORA_VCAM_PATTERN=demo"});
+  ASSERT_EQ(finished.exitCode, 0) << finished.out << finished.err;
+  const cv::Mat picture = png(file("frame.png"));
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(pixelHash(picture), GetParam().hash) << std::hex << "0x" << pixelHash(picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CameraRunGoldenTest,
+    ::testing::Values(
+        GoldenCase{"RotatedFlipMinus1", {"--rotate", "--flip", "-1"}, 0x5cc43bdf224907bd},
+        GoldenCase{"UprightFlip1", {"--flip", "1"}, 0x571eb8aca4cff7d8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CameraRunTest, EveryKthGrabIsWrittenUnderItsNumber) {
   const Finished finished = run({"--virtual-camera", "on", "--size", "64x48", "--frames", "5",
                                  "--every", "2", "--output", file("frame.png")});
