@@ -10,6 +10,11 @@
 #   i386     everything built as 32-bit x86 in build-i386/ (char unsigned, as
 #            on 32-bit ARM) against i386 libraries unpacked by
 #            tools/cross_sysroot.sh, and its whole CTest suite run here
+#   armhf    everything built for 32-bit ARM in build-armhf/ with Debian's
+#            cross compiler against armhf libraries unpacked by
+#            tools/cross_sysroot.sh, and its whole CTest suite run under
+#            qemu-user
+#   arm64    the same for 64-bit ARM in build-arm64/
 #   sanitize everything built with AddressSanitizer and
 #            UndefinedBehaviorSanitizer (GCC) in build-asan/, and its whole
 #            CTest suite, the leak check under LeakSanitizer among it
@@ -51,6 +56,23 @@ stage_i386() {
   run_ctest --test-dir build-i386
 }
 
+# A cross build for ARM, run under qemu-user: architecture, toolchain file.
+cross_arm_stage() {
+  tools/cross_sysroot.sh "$1" "build-$1/$1-root"
+  cmake -S . -B "build-$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake"
+  cmake --build "build-$1" -j "$jobs"
+  run_ctest --test-dir "build-$1"
+}
+
+stage_armhf() {
+  cross_arm_stage armhf arm-linux-gnueabihf
+}
+
+stage_arm64() {
+  cross_arm_stage arm64 aarch64-linux-gnu
+}
+
 stage_sanitize() {
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
     -DVELMORA_SANITIZE=ON
@@ -69,7 +91,7 @@ stage_arm() {
   tools/kernels_cross_test.sh
 }
 
-stages=${*:-native i386 sanitize fuzz arm}
+stages=${*:-native i386 armhf arm64 sanitize fuzz arm}
 for stage in $stages; do
   echo "=== test stage: $stage"
   "stage_$stage"
