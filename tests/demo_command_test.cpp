@@ -190,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, CameraRunPictureTest,
 // build's PNG; the tests above check that those pixels are right, this one
 // that no architecture's kernels, turn or text drawing differ from them.  The
 // demo pattern numbers its frames by the stream's sequence when the camera is
-// not paced, so a fixed grab count always ends on the same frame.
+// not paced, so a fixed grab count always ends on the same frame, however
+// slow the emulator.
 struct GoldenCase {
   const char* name;
   std::vector<std::string> args;
@@ -219,7 +220,7 @@ TEST_P(CameraRunGoldenTest, TheFramesAreTheSameOnEveryArchitecture) {
                                    "--overlay",        "--frames", "7",      "--output",
                                    file("frame.png")};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-  const Finished finished = run(args, {"VELMORA_VCAM_PATTERN=demo"});
+  const Finished finished = run(args, {"VELMORA_VCAM_PATTERN=demo", "VELMORA_VCAM_FPS=0"});
   ASSERT_EQ(finished.exitCode, 0) << finished.out << finished.err;
   const cv::Mat picture = png(file("frame.png"));
   ASSERT_FALSE(picture.empty());
