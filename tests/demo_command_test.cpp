@@ -23,6 +23,7 @@
 #include "extension/script_contract.h"
 #include "tests/support/expected_frames.h"
 #include "tests/support/oriented_pattern.h"
+#include "tools/emulator_command.h"
 
 extern char** environ;
 
@@ -79,23 +80,27 @@ class CameraRunTest : public ::testing::Test {
   std::string file(const std::string& name) const { return (folder_ / name).string(); }
 
   // Runs the command with `args` on the virtual camera's gradient pattern;
-  // `environment` adds to or replaces variables of this process's.
+  // `environment` adds variables, or replaces the pattern or this process's.
   Finished run(const std::vector<std::string>& args,
                const std::vector<std::string>& environment = {}) const {
-    std::vector<std::string> variables = {"VELMORA_VCAM_PATTERN=gradient"};
-    variables.insert(variables.end(), environment.begin(), environment.end());
-    for (char** inherited = environ; *inherited != nullptr; ++inherited) {
-      const std::string variable = *inherited;
+    // Each variable once: which of two copies a program sees differs between
+    // the C library and qemu-user.
+    std::vector<std::string> variables = environment;
+    const auto add = [&variables](const std::string& variable) {
       const std::string name = variable.substr(0, variable.find('=') + 1);
-      bool replaced = false;
-      for (const std::string& own : variables) replaced = replaced || own.rfind(name, 0) == 0;
-      if (!replaced) variables.push_back(variable);
-    }
+      for (const std::string& own : variables) {
+        if (own.rfind(name, 0) == 0) return;
+      }
+      variables.push_back(variable);
+    };
+    add("VELMORA_VCAM_PATTERN=gradient");
+    for (char** inherited = environ; *inherited != nullptr; ++inherited) add(*inherited);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> words = {VELMORA_CAMERA_RUN_PATH};
+    std::vector<std::string> words = tools::emulatorCommand();
+    words.push_back(VELMORA_CAMERA_RUN_PATH);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -180,6 +185,56 @@ INSTANTIATE_TEST_SUITE_P(Settings, CameraRunPictureTest,
                                   std::to_string(std::abs(c.orientation.flip)) +
                                   (c.overlay ? "WithOverlay" : "");
                          });
+
+// The same frames, to the byte, from every build of the project: the native
+// one, the 32-bit x86 one and the ARM ones under qemu.  The golden values are
+// the FNV-1a hashes of the decoded pixels (BGR, row after row) of the native
+// build's PNG; the tests above check that those pixels are right, this one
+// that no architecture's kernels, turn or text drawing differ from them.  The
+// demo pattern numbers its frames by the stream's sequence when the camera is
+// not paced, so a fixed grab count always ends on the same frame, however
+// slow the emulator.
+struct GoldenCase {
+  const char* name;
+  std::vector<std::string> args;
+  uint64_t hash;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+
+class CameraRunGoldenTest : public CameraRunTest,
+                            public ::testing::WithParamInterface<GoldenCase> {};
+
+uint64_t pixelHash(const cv::Mat& picture) {
+  const size_t rowBytes = static_cast<size_t>(picture.cols) * picture.elemSize();
+  uint64_t hash = 14695981039346656037ull;
+  for (int y = 0; y < picture.rows; ++y) {
+    const uint8_t* row = picture.ptr<uint8_t>(y);
+    for (size_t i = 0; i < rowBytes; ++i) {
+      hash = (hash ^ row[i]) * 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
+TEST_P(CameraRunGoldenTest, TheFramesAreTheSameOnEveryArchitecture) {
+  std::vector<std::string> args = {"--virtual-camera", "on",       "--size", "320x240",
+                                   "--overlay",        "--frames", "7",      "--output",
+                                   file("frame.png")};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const Finished finished = run(args, {"VELMORA_VCAM_PATTERN=demo", "VELMORA_VCAM_FPS=0"});
+  ASSERT_EQ(finished.exitCode, 0) << finished.out << finished.err;
+  const cv::Mat picture = png(file("frame.png"));
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(pixelHash(picture), GetParam().hash) << std::hex << "0x" << pixelHash(picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CameraRunGoldenTest,
+    ::testing::Values(
+        GoldenCase{"RotatedFlipMinus1", {"--rotate", "--flip", "-1"}, 0x5cc43bdf224907bd},
+        GoldenCase{"UprightFlip1", {"--flip", "1"}, 0x571eb8aca4cff7d8}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CameraRunTest, EveryKthGrabIsWrittenUnderItsNumber) {
   const Finished finished = run({"--virtual-camera", "on", "--size", "64x48", "--frames", "5",

@@ -8,6 +8,8 @@
 #include <functional>
 #include <thread>
 
+#include <gmock/gmock.h>
+
 #include "tests/support/virtual_camera_fixture.h"
 #include "virtual_camera/test_pattern.h"
 
@@ -425,7 +427,15 @@ TEST_F(VirtualCameraDeviceTest, ForgetsADescriptorWhenItIsClosed) {
   const int reused = open("/dev/null", O_RDWR);
   ASSERT_EQ(reused, fd);
   v4l2_capability cap{};
+#ifdef VELMORA_QEMU_USER
+  // qemu-user hands the kernel only the requests it knows how to translate,
+  // and V4L2's are not among them: for a descriptor the virtual camera does
+  // not answer, qemu says ENOSYS itself where the kernel says ENOTTY.  Either
+  // way the request did not reach the virtual camera.
+  EXPECT_THAT(v4l2_call(reused, VIDIOC_QUERYCAP, &cap), ::testing::AnyOf(ENOTTY, ENOSYS));
+#else
   EXPECT_EQ(v4l2_call(reused, VIDIOC_QUERYCAP, &cap), ENOTTY);
+#endif
   close(reused);
 }
 

@@ -17,7 +17,12 @@
 #            through the desktop host
 #   i386     everything built as 32-bit x86 in build-i386/ (char unsigned, as
 #            on 32-bit ARM) against i386 libraries unpacked by
-#            tools/i386_sysroot.sh, and its whole CTest suite run here
+#            tools/cross_sysroot.sh, and its whole CTest suite run here
+#   armhf    everything built for 32-bit ARM in build-armhf/ with Debian's
+#            cross compiler against armhf libraries unpacked by
+#            tools/cross_sysroot.sh, and its whole CTest suite run under
+#            qemu-user
+#   arm64    the same for 64-bit ARM in build-arm64/
 #   sanitize everything built with AddressSanitizer and
 #            UndefinedBehaviorSanitizer (GCC) in build-asan/, and its whole
 #            CTest suite, the leak check under LeakSanitizer among it
@@ -78,11 +83,28 @@ stage_runtime() {
 }
 
 stage_i386() {
-  tools/i386_sysroot.sh build-i386/i386-root
+  tools/cross_sysroot.sh i386 build-i386/i386-root
   cmake -S . -B build-i386 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i386-linux-gnu.cmake
   cmake --build build-i386 -j "$jobs"
   run_ctest --test-dir build-i386
+}
+
+# A cross build for ARM, run under qemu-user: architecture, toolchain file.
+cross_arm_stage() {
+  tools/cross_sysroot.sh "$1" "build-$1/$1-root"
+  cmake -S . -B "build-$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake"
+  cmake --build "build-$1" -j "$jobs"
+  run_ctest --test-dir "build-$1"
+}
+
+stage_armhf() {
+  cross_arm_stage armhf arm-linux-gnueabihf
+}
+
+stage_arm64() {
+  cross_arm_stage arm64 aarch64-linux-gnu
 }
 
 stage_sanitize() {
@@ -103,7 +125,7 @@ stage_arm() {
   tools/kernels_cross_test.sh
 }
 
-stages=${*:-format native runtime i386 sanitize fuzz arm}
+stages=${*:-format native runtime i386 armhf arm64 sanitize fuzz arm}
 for stage in $stages; do
   echo "=== test stage: $stage"
   "stage_$stage"

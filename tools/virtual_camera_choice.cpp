@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "tools/emulator_command.h"
 
 namespace velmora::tools {
 namespace {
@@ -50,6 +54,22 @@ std::string preloadList(const std::string& library) {
   return list + (list.empty() ? "" : ":") + library;
 }
 
+// Under the emulator, /proc/self/exe seen from this program names this
+// program, but an emulator started on that path would read its own: the path
+// is resolved here.  Returns only when the emulator cannot be started.
+void startAgainThroughEmulator(std::vector<std::string> words, char** argv) {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length < 0) return;
+  self[length] = '\0';
+  words.push_back(self);
+  for (char** arg = argv + 1; *arg != nullptr; ++arg) words.push_back(*arg);
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  execv(pointers[0], pointers.data());
+}
+
 }  // namespace
 
 std::string loadedVirtualCamera() {
@@ -74,7 +94,11 @@ std::string restartWithVirtualCamera(const std::string& library, char** argv) {
   }
   setenv("LD_PRELOAD", preloadList(library).c_str(), 1);
   setenv(kRestartedMarker, "1", 1);
-  execv("/proc/self/exe", argv);
+  if (const std::vector<std::string> emulator = emulatorCommand(); emulator.empty()) {
+    execv("/proc/self/exe", argv);
+  } else {
+    startAgainThroughEmulator(emulator, argv);
+  }
   return std::string("cannot start again with the virtual camera: ") + std::strerror(errno);
 }
 

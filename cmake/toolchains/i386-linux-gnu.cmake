@@ -1,9 +1,9 @@
 # Builds everything as 32-bit x86 with the host's multilib GCC, against the
-# i386 libraries that tools/i386_sysroot.sh unpacks into VELMORA_I386_ROOT
+# i386 libraries that tools/cross_sysroot.sh unpacks into VELMORA_I386_ROOT
 # (by default i386-root in the build folder), and runs the programs it
 # builds (tests, discovery) through that folder's i386-run.
 #
-#   tools/i386_sysroot.sh build-i386/i386-root
+#   tools/cross_sysroot.sh i386 build-i386/i386-root
 #   cmake -S . -B build-i386 -DVELMORA_BENCHMARKS=OFF \
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i386-linux-gnu.cmake
 #
@@ -15,7 +15,7 @@ set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 
 if(NOT VELMORA_I386_ROOT)
   set(VELMORA_I386_ROOT ${CMAKE_BINARY_DIR}/i386-root CACHE PATH
-      "Folder with the unpacked i386 libraries (tools/i386_sysroot.sh)")
+      "Folder with the unpacked i386 libraries (tools/cross_sysroot.sh i386)")
 endif()
 # Checks that try_compile runs in their own projects see the same folder.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VELMORA_I386_ROOT)

@@ -1,6 +1,6 @@
 /* i386-run PROGRAM [ARG...]: runs an i386 program of the build with the
  * unpacked i386 libraries on the loader's path.  It lives at the top of the
- * folder tools/i386_sysroot.sh lays out and finds the libraries beside it.
+ * folder tools/cross_sysroot.sh i386 lays out and finds the libraries beside it.
  *
  * It is linked statically: tests hand their preloads (the i386 virtual
  * camera) to whatever they start, and a dynamic program of the host's

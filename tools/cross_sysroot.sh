@@ -1,53 +1,70 @@
 #!/bin/sh
-# Lays out the i386 libraries the project builds against (OpenCV's modules,
-# liblog and everything they need) in one folder, for the toolchain file
-# cmake/toolchains/i386-linux-gnu.cmake.
+# Lays out the libraries a cross build of the project builds against
+# (OpenCV's modules, liblog and everything they need) for one Debian
+# architecture in one folder, for the toolchain files in cmake/toolchains/.
 #
-#   tools/i386_sysroot.sh [DIR]      DIR defaults to build-i386/i386-root
+#   tools/cross_sysroot.sh ARCH [DIR]   ARCH: i386, armhf or arm64
+#                                       DIR defaults to build-ARCH/ARCH-root
 #
-# The i386 OpenCV packages cannot be installed beside the amd64 ones (their
-# dependencies are not multi-arch), so they are never installed: apt runs on
-# a private state in .deps/i386/ that sees i386 as the only architecture and
-# nothing installed, only downloads, and dpkg-deb unpacks the files into DIR.
-# The C and C++ runtimes and the kernel headers are left out: the host's
-# multilib compilers and its kernel headers serve 32-bit builds too, and
-# mixing two copies would break linking.  The compilers come from
+# The foreign OpenCV packages cannot be installed beside the amd64 ones
+# (their dependencies are not multi-arch), so they are never installed: apt
+# runs on a private state in .deps/ARCH/ that sees ARCH as the only
+# architecture and nothing installed, only downloads, and dpkg-deb unpacks
+# the files into DIR.  The C and C++ runtimes and the kernel headers are left
+# out: the compilers bring their own (the host's multilib GCC and kernel
+# headers for i386, the cross toolchains' copies under /usr/TRIPLE for ARM),
+# and mixing two copies would break linking.  The i386 compilers come from
 # g++-12-multilib, not g++-multilib, which conflicts with the ARM cross
 # compilers and only adds a link to the kernel's asm/ headers; the folder
-# carries that link instead.
-# Downloads are kept in .deps/i386/ and reused while the package set is the
+# carries that link instead.  ARM programs run under qemu-user.
+# Downloads are kept in .deps/ARCH/ and reused while the package set is the
 # same; DIR is unpacked again only when that set changes.
 set -eu
 cd "$(dirname "$0")/.."
 
-root=$(realpath -m "${1:-build-i386/i386-root}")
+arch=${1:-}
+case "$arch" in
+  i386) tools="g++-12-multilib" ;;
+  armhf) tools="g++-arm-linux-gnueabihf qemu-user-static" ;;
+  arm64) tools="g++-aarch64-linux-gnu qemu-user-static" ;;
+  *)
+    echo "usage: $0 i386|armhf|arm64 [DIR]" >&2
+    exit 2
+    ;;
+esac
+root=$(realpath -m "${2:-build-$arch/$arch-root}")
 packages="libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev libopencv-imgcodecs-dev
   android-liblog-dev"
-multilib_provided="libc6 libc6-dev libgcc-s1 libstdc++6 gcc-12-base linux-libc-dev"
+compiler_provided="libc6 libc6-dev libgcc-s1 libstdc++6 gcc-12-base linux-libc-dev"
 
 as_root=""
 [ "$(id -u)" -eq 0 ] || as_root="sudo"
 
-if ! dpkg-query -W -f='${Status}\n' g++-12-multilib 2>/dev/null | grep -q '^install ok installed$'; then
-  echo "installing: g++-12-multilib"
+missing=""
+for tool in $tools; do
+  dpkg-query -W -f='${Status}\n' "$tool" 2>/dev/null | grep -q '^install ok installed$' ||
+    missing="$missing $tool"
+done
+if [ -n "$missing" ]; then
+  echo "installing:$missing"
   $as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends g++-12-multilib
+  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends $missing
 fi
 
-state=$(realpath -m .deps/i386)
+state=$(realpath -m ".deps/$arch")
 archives=$state/cache/archives
 request=$(echo $packages)
 mkdir -p "$state/lists/partial" "$archives/partial"
 [ -e "$state/status" ] || : > "$state/status"
-cat > "$state/apt.conf" <<EOF
-APT::Architecture "i386";
-APT::Architectures { "i386"; };
+cat > "$state/apt.conf" <<CONF
+APT::Architecture "$arch";
+APT::Architectures { "$arch"; };
 Dir::State "$state";
 Dir::State::status "$state/status";
 Dir::Cache "$state/cache";
 Dir::Cache::archives "$archives";
 APT::Sandbox::User "root";
-EOF
+CONF
 
 private_apt() {
   APT_CONFIG="$state/apt.conf" apt-get -qq "$@"
@@ -67,9 +84,9 @@ cached() {
 }
 
 if cached; then
-  echo "i386 packages: cached in $state"
+  echo "$arch packages: cached in $state"
 else
-  echo "i386 packages: downloading into $state"
+  echo "$arch packages: downloading into $state"
   private_apt update
   package_files > "$state/files.new"
   private_apt install -y --download-only --no-install-recommends $packages
@@ -78,13 +95,13 @@ else
 fi
 
 if cmp -s "$state/files" "$root/.packages"; then
-  echo "i386 libraries: up to date in $root"
+  echo "$arch libraries: up to date in $root"
 else
-  echo "i386 libraries: unpacking into $root"
+  echo "$arch libraries: unpacking into $root"
   rm -rf "$root"
   mkdir -p "$root"
   while read -r file; do
-    case " $multilib_provided " in
+    case " $compiler_provided " in
       *" ${file%%_*} "*) continue ;;
     esac
     dpkg-deb -x "$archives/$file" "$root"
@@ -99,6 +116,8 @@ else
   done
   cp "$state/files" "$root/.packages"
 fi
+
+[ "$arch" = i386 ] || exit 0
 
 # The kernel's x86 headers serve both widths; the i386 build finds them
 # through the folder's multiarch include folder, as a native compiler would.
