@@ -6,13 +6,14 @@
 #include <sstream>
 #include <vector>
 
+#include "extension/script_contract.h"
+
 namespace velmora::tools {
 namespace {
 
 // Larger bitmaps than this are surely a typing slip, and would not fit in
 // memory anyway.
 constexpr int32_t kMaxSide = 16384;
-constexpr int32_t kWhiteBalanceModes = 8;
 constexpr int32_t kMaxVirtualFps = 240;
 
 bool readInt(const std::string& text, int32_t low, int32_t high, int32_t* value) {
@@ -73,7 +74,7 @@ std::vector<Option> options() {
       {"--white-balance", nullptr,
        [](RunOptions& o, const std::string& v) {
          int32_t mode = 0;
-         const std::string expected = integerOption(&mode, v, 0, kWhiteBalanceModes - 1);
+         const std::string expected = integerOption(&mode, v, 0, contract::kWhiteBalanceModes - 1);
          if (expected.empty()) o.whiteBalance = mode;
          return expected;
        }},
