@@ -24,9 +24,7 @@ cd "$(dirname "$0")/.."
 
 arch=${1:-}
 case "$arch" in
-  i386) tools="g++-12-multilib" ;;
-  armhf) tools="g++-arm-linux-gnueabihf qemu-user-static" ;;
-  arm64) tools="g++-aarch64-linux-gnu qemu-user-static" ;;
+  i386 | armhf | arm64) ;;
   *)
     echo "usage: $0 i386|armhf|arm64 [DIR]" >&2
     exit 2
@@ -37,19 +35,7 @@ packages="libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev libopen
   android-liblog-dev"
 compiler_provided="libc6 libc6-dev libgcc-s1 libstdc++6 gcc-12-base linux-libc-dev"
 
-as_root=""
-[ "$(id -u)" -eq 0 ] || as_root="sudo"
-
-missing=""
-for tool in $tools; do
-  dpkg-query -W -f='${Status}\n' "$tool" 2>/dev/null | grep -q '^install ok installed$' ||
-    missing="$missing $tool"
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
-  $as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends $missing
-fi
+tools/install_dependencies.sh "$arch"
 
 state=$(realpath -m ".deps/$arch")
 archives=$state/cache/archives

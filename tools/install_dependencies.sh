@@ -9,6 +9,11 @@
 #   desktop  the library, the host, the tools, the tests and benchmarks
 #   cross    the row kernels and their test built for ARM and run under
 #            qemu-user (tools/kernels_cross_test.sh)
+#   i386, armhf, arm64
+#            the compilers (and for ARM the emulator) of a whole cross build
+#            against the libraries that tools/cross_sysroot.sh lays out
+#   model    clang, llvm-mca and the ARM cross compilers' headers for the
+#            ARM speed model (tools/arm_model.sh)
 set -eu
 
 desktop="cmake make g++ pkg-config binutils
@@ -16,13 +21,21 @@ desktop="cmake make g++ pkg-config binutils
   android-liblog-dev libgtest-dev libgmock-dev libbenchmark-dev libyuv-dev
   clang-14 libclang-rt-14-dev clang-format valgrind python3"
 cross="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static libgtest-dev"
+i386="g++-12-multilib"
+armhf="g++-arm-linux-gnueabihf qemu-user-static"
+arm64="g++-aarch64-linux-gnu qemu-user-static"
+model="clang-14 llvm-14 python3 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf"
 
 packages=""
 for group in ${*:-desktop}; do
   case "$group" in
     desktop) packages="$packages $desktop" ;;
     cross) packages="$packages $cross" ;;
-    *) echo "unknown package group $group (desktop, cross)" >&2; exit 2 ;;
+    i386) packages="$packages $i386" ;;
+    armhf) packages="$packages $armhf" ;;
+    arm64) packages="$packages $arm64" ;;
+    model) packages="$packages $model" ;;
+    *) echo "unknown package group $group (desktop, cross, i386, armhf, arm64, model)" >&2; exit 2 ;;
   esac
 done
 
