@@ -22,6 +22,8 @@
 // with delete and malloc with free is lost in the executables that link this.
 #include <dlfcn.h>
 #include <errno.h>
+#include <malloc.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <cstddef>

@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoldenCase{"RotatedFlipMinus1", {"--rotate", "--flip", "-1"}, 0x5cc43bdf224907bd},
         GoldenCase{"UprightFlip1", {"--flip", "1"}, 0x571eb8aca4cff7d8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CameraRunTest, EveryKthGrabIsWrittenUnderItsNumber) {
   const Finished finished = run({"--virtual-camera", "on", "--size", "64x48", "--frames", "5",

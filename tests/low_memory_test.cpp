@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"SetCamWhiteBalance", Call::SetCamWhiteBalance, true, kVga, false, false},
         SweepCase{"ReleaseCam", Call::ReleaseCam, true, kVgaTurnedOverlay, true, false},
         SweepCase{"ContextInitializer", Call::ContextInitializer, false, kVga, false, false}),
-    [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SweepCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace velmora::testing
