@@ -12,8 +12,8 @@
 #
 #   check_runtime_linkage.sh LOAD_ALONE LINKED RUNTIME UNLINKED
 #
-# VELMORA_LAUNCHER, when set, is the program that runs LOAD_ALONE (a cross
-# build's emulator).
+# VELMORA_LAUNCHER, when set, is the command line that runs LOAD_ALONE (a
+# cross build's emulator and its options), words separated by spaces.
 set -eu
 load_alone=$1
 linked=$2
@@ -51,7 +51,8 @@ nm -D --defined-only "$runtime" | awk '{print $3}' | sed 's/@.*//' | LC_ALL=C so
 missing=$(LC_ALL=C comm -23 "$workdir/operations" "$workdir/provided")
 [ -z "$missing" ] || fail "$runtime does not define: $missing"
 
-launch() { ${VELMORA_LAUNCHER:+"$VELMORA_LAUNCHER"} "$load_alone" "$@"; }
+# shellcheck disable=SC2086 # the launcher's words are split on purpose
+launch() { ${VELMORA_LAUNCHER:-} "$load_alone" "$@"; }
 
 LD_DEBUG=bindings LD_DEBUG_OUTPUT="$workdir/bindings" launch "$linked" ||
   fail "$linked does not load alone"

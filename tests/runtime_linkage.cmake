@@ -24,8 +24,10 @@ if(NOT VELMORA_FUZZ)
                      $<TARGET_FILE:load_alone> $<TARGET_FILE:VelmoraNativeCamera_linked>
                      $<TARGET_FILE:velmora_runtime> $<TARGET_FILE:VelmoraNativeCamera>)
     if(CMAKE_CROSSCOMPILING_EMULATOR)
-      set_tests_properties(runtime_linkage PROPERTIES
-        ENVIRONMENT "VELMORA_LAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR}")
+      # The emulator's whole command line (qemu-user takes options), as one
+      # variable of words separated by spaces.
+      list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " launcher)
+      set_tests_properties(runtime_linkage PROPERTIES ENVIRONMENT "VELMORA_LAUNCHER=${launcher}")
     endif()
   endif()
 
