@@ -9,9 +9,10 @@ of the machine is needed, and the Cortex-A53 issues in order, so the order of
 the instructions and the choice of registers decide its speed.  This script
 builds the tile's data flow and lists it in the order a greedy scheduler
 finds against a model of the A53 as LLVM's machine-code analyser times it
-(two instructions a cycle, one load/store unit busy 4 cycles a `ld3` and 3 a
-store, one NEON unit, results after 7 cycles for loads, 6 for NEON and 3 for
-integer adds, and results written back in program order), allocating
+(two micro-ops a cycle, a post-indexed store being two, one load/store unit
+busy 4 cycles a `ld3` and 3 a store, one NEON unit, results after 7 cycles
+for loads, 6 for NEON and 3 for integer adds, and results written back in
+program order), allocating
 registers as it goes: `ld3` into three consecutive registers, and each output
 row into the three registers before an opaque-alpha register, as `st4` and
 `st3` want them.
@@ -136,6 +137,11 @@ def latency(op):
         op.kind, NEON_LATENCY)
 
 
+def uops(op):
+    # A post-indexed store is two micro-ops: it fills an issue cycle.
+    return 2 if op.kind == "store" else 1
+
+
 class Registers:
     """Which value each vector register holds, and which are free."""
 
@@ -245,7 +251,7 @@ def schedule(ops):
             start = max(start, unit_free["neon"])
         # In-order write-back: nothing may finish before the op issued last.
         start = max(start, last_done - latency(o))
-        if start == last_issue and slots_used >= ISSUE_WIDTH:
+        if start == last_issue and slots_used + uops(o) > ISSUE_WIDTH:
             start += 1
         return start
 
@@ -259,7 +265,10 @@ def schedule(ops):
             registers = state.destinations(o)
             if registers is None:
                 continue
-            candidates.append(((timing(o), -o.height), len(candidates), o, registers))
+            # Soonest first; then work on rows already loaded before new
+            # loads, which hold registers; then the longest path to the end.
+            candidates.append(((timing(o), o.kind == "load", -o.height), len(candidates), o,
+                               registers))
         placed = None
         for _, _, o, registers in sorted(candidates, key=lambda c: c[:2]):
             after = state.copy()
@@ -274,7 +283,7 @@ def schedule(ops):
         start = timing(o)
         state.take(o, registers)
         o.issue = start
-        slots_used = slots_used + 1 if start == last_issue else 1
+        slots_used = slots_used + uops(o) if start == last_issue else uops(o)
         last_issue = start
         last_done = start + latency(o)
         if o.kind == "load":
