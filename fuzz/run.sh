@@ -18,6 +18,10 @@ seconds=${1:-60}
 mkdir -p "$build/fuzz-corpus"
 
 status=0
+# The full unwinder records every allocation's stack through OpenCV, which
+# has no frame pointers, so the suppressions can name OpenCV's functions
+# instead of a whole library of it.
+ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
 LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
 OPENCV_LOG_LEVEL=ERROR LD_PRELOAD="$build/lib/libvelmora_virtual_camera.so" \
   "$build/bin/extension_fuzzer" "$build/fuzz-corpus" fuzz/corpus \
