@@ -185,30 +185,34 @@ VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uin
   return j;
 }
 #else
-// 32-bit NEON has sixteen 16-byte registers, too few even for half a tile,
-// so the tile is four 8 x 8 squares in 8-byte registers (where one vtrn
-// yields both results of a stage).
-template <bool kLeftward>
-VELMORA_INLINE void rotateTile16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
-                                 ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step) {
-  VELMORA_UNROLLED for (int j = 0; j < 16; j += 8) {
-    VELMORA_UNROLLED for (int pixel = 0; pixel < 16; pixel += 8) {
-      const int k = kLeftward ? 8 - pixel : pixel;
-      rotateTile8<kLeftward>(block + j * srcRowStep + 3 * pixel, srcRowStep,
-                             dst32 + k * dst32Step + 4 * j, dst32Step, dst3 + k * dst3Step + 3 * j,
-                             dst3Step);
-    }
-  }
-}
-
+// The same tile in 32-bit NEON: four 8 x 8 squares, each in all 32 eight-byte
+// registers, frame row t's channels in d4t..d4t+2 and opaque alpha in d4t+3,
+// so that the in-place transpose leaves every output row where `vst4`/`vst3`
+// want it.  Assembly for the same reason as the aarch64 tile: with the
+// intrinsics the compilers spilled and copied around every structure store.
+// tools/neon_turn_tile_a32.py writes the included file.
 template <bool kLeftward>
 VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
                                  ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
                                  int width) {
+  if (kLeftward) {
+    dst32 += 15 * dst32Step;
+    dst3 += 15 * dst3Step;
+    dst32Step = -dst32Step;
+    dst3Step = -dst3Step;
+  }
+  const ptrdiff_t srcNext = 24 - 8 * srcRowStep;
+  const ptrdiff_t back32 = 32 - 16 * dst32Step, back3 = 24 - 16 * dst3Step;
   int j = 0;
   for (; j + 16 <= width; j += 16) {
-    rotateTile16<kLeftward>(block + j * srcRowStep, srcRowStep, dst32 + 4 * j, dst32Step,
-                            dst3 + 3 * j, dst3Step);
+    asm volatile(
+#include "frames/kernels/row_kernels_neon_tile_a32.inc"
+        : [src] "+r"(block), [dst32] "+r"(dst32), [dst3] "+r"(dst3)
+        : [s1] "r"(srcRowStep), [srcNext] "r"(srcNext), [step32] "r"(dst32Step),
+          [step3] "r"(dst3Step), [back32] "r"(back32), [back3] "r"(back3)
+        : "memory", "d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7", "d8", "d9", "d10", "d11", "d12",
+          "d13", "d14", "d15", "d16", "d17", "d18", "d19", "d20", "d21", "d22", "d23", "d24", "d25",
+          "d26", "d27", "d28", "d29", "d30", "d31");
   }
   return j;
 }
