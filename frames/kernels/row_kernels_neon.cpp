@@ -136,6 +136,16 @@ VELMORA_INLINE void rotateTile8(const uint8_t* block, ptrdiff_t srcRowStep, uint
   }
 }
 
+// Walking left, lane l of a tile belongs to output row 15 - l: the tile's
+// rows are stored from the last up, with the steps negated.
+VELMORA_INLINE void storeRowsFromTheLast(uint8_t*& dst32, ptrdiff_t& dst32Step, uint8_t*& dst3,
+                                         ptrdiff_t& dst3Step) {
+  dst32 += 15 * dst32Step;
+  dst3 += 15 * dst3Step;
+  dst32Step = -dst32Step;
+  dst3Step = -dst3Step;
+}
+
 #if defined(__aarch64__)
 // Whole tiles of sixteen output rows by sixteen pixels along a band; returns
 // the pixels done.  Each half of a tile is eight pixels of all sixteen frame
@@ -155,14 +165,7 @@ template <bool kLeftward>
 VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
                                  ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
                                  int width) {
-  // Walking left, lane l belongs to output row 15 - l: the rows are stored
-  // from the last up.
-  if (kLeftward) {
-    dst32 += 15 * dst32Step;
-    dst3 += 15 * dst3Step;
-    dst32Step = -dst32Step;
-    dst3Step = -dst3Step;
-  }
+  if (kLeftward) storeRowsFromTheLast(dst32, dst32Step, dst3, dst3Step);
   const ptrdiff_t s2 = 2 * srcRowStep, s4 = 4 * srcRowStep, s8 = 8 * srcRowStep;
   int j = 0;
   for (; j + 16 <= width; j += 16) {
@@ -195,12 +198,7 @@ template <bool kLeftward>
 VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
                                  ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
                                  int width) {
-  if (kLeftward) {
-    dst32 += 15 * dst32Step;
-    dst3 += 15 * dst3Step;
-    dst32Step = -dst32Step;
-    dst3Step = -dst3Step;
-  }
+  if (kLeftward) storeRowsFromTheLast(dst32, dst32Step, dst3, dst3Step);
   const ptrdiff_t srcNext = 24 - 8 * srcRowStep;
   const ptrdiff_t back32 = 32 - 16 * dst32Step, back3 = 24 - 16 * dst3Step;
   int j = 0;
