@@ -133,10 +133,9 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
     return sweepCase().wrongSize ? height / 2 : height;
   }
 
-  static void setCamInfo(host::Context& context, const Settings& s) {
-    context.call("SetCamInfo", {Value::integer(s.width), Value::integer(s.height),
-                                Value::number(s.rotate ? 1.0 : 0.0), Value::integer(s.flip),
-                                Value::integer(s.overlay ? 1 : 0)});
+  static std::vector<Value> setCamInfoArgs(const Settings& s) {
+    return {Value::integer(s.width), Value::integer(s.height), Value::number(s.rotate ? 1.0 : 0.0),
+            Value::integer(s.flip), Value::integer(s.overlay ? 1 : 0)};
   }
 
   void prepare(Attempt& attempt) {
@@ -144,7 +143,7 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
     if (c.call == Call::ContextInitializer) return;
     host::Context& context = attempt.context();
     if (c.openFirst) context.call("InitCam", {Value::integer(device_)});
-    if (c.call != Call::SetCamInfo) setCamInfo(context, c.settings);
+    if (c.call != Call::SetCamInfo) context.call("SetCamInfo", setCamInfoArgs(c.settings));
     if (c.grabFirst)
       context.call("GrabData", {Value::bitmap(blankBitmap(bitmapWidth(), bitmapHeight()))});
     host::pumpEvents();
@@ -164,9 +163,7 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
         args = {Value::integer(kMissingCamera)};
         break;
       case Call::SetCamInfo:
-        args = {Value::integer(c.settings.width), Value::integer(c.settings.height),
-                Value::number(c.settings.rotate ? 1.0 : 0.0), Value::integer(c.settings.flip),
-                Value::integer(c.settings.overlay ? 1 : 0)};
+        args = setCamInfoArgs(c.settings);
         break;
       case Call::GrabData:
         out.bitmap = blankBitmap(bitmapWidth(), bitmapHeight());
