@@ -82,16 +82,9 @@ stage_runtime() {
     --rotate --overlay --white-balance 2 --frames 10
 }
 
-stage_i386() {
-  tools/cross_sysroot.sh i386 build-i386/i386-root
-  cmake -S . -B build-i386 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i386-linux-gnu.cmake
-  cmake --build build-i386 -j "$jobs"
-  run_ctest --test-dir build-i386
-}
-
-# A cross build for ARM, run under qemu-user: architecture, toolchain file.
-cross_arm_stage() {
+# A cross build against the packages tools/cross_sysroot.sh unpacks, its
+# suite run through the toolchain's emulator: architecture, toolchain file.
+cross_stage() {
   tools/cross_sysroot.sh "$1" "build-$1/$1-root"
   cmake -S . -B "build-$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake"
@@ -99,12 +92,16 @@ cross_arm_stage() {
   run_ctest --test-dir "build-$1"
 }
 
+stage_i386() {
+  cross_stage i386 i386-linux-gnu
+}
+
 stage_armhf() {
-  cross_arm_stage armhf arm-linux-gnueabihf
+  cross_stage armhf arm-linux-gnueabihf
 }
 
 stage_arm64() {
-  cross_arm_stage arm64 aarch64-linux-gnu
+  cross_stage arm64 aarch64-linux-gnu
 }
 
 stage_sanitize() {
