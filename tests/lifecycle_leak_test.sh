@@ -10,9 +10,14 @@
 #   lifecycle_leak_test.sh lsan COMMAND...       COMMAND runs the program built
 #       with LeakSanitizer, which takes any pointer into a block for a
 #       reference, so tables pointed into stay unreported.
+#
+# VELMORA_LEAK_CHECK_INSTEAD, when set, says why LeakSanitizer checks a build
+# that valgrind would check elsewhere; it is printed first and last.
 set -eu
 mode=$1
 shift
+instead=${VELMORA_LEAK_CHECK_INSTEAD:-}
+[ -z "$instead" ] || echo "lifecycle_leak_test: $instead"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
@@ -66,3 +71,4 @@ if [ "$mode" = valgrind ]; then
 else
   [ "$table_blocks" -le "$contexts" ] || fail "more tables lost than contexts created"
 fi
+[ -z "$instead" ] || echo "lifecycle_leak_test: checked by $instead"

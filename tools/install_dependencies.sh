@@ -10,7 +10,8 @@
 #   cross    the row kernels and their test built for ARM and run under
 #            qemu-user (tools/kernels_cross_test.sh)
 #   i386, armhf, arm64
-#            the compilers (and for ARM the emulator) of a whole cross build
+#            the compilers and the emulator of a whole cross build (the i386
+#            build runs under it where the kernel cannot run 32-bit programs)
 #            against the libraries that tools/cross_sysroot.sh lays out
 #   model    clang, llvm-mca and the ARM cross compilers' headers for the
 #            ARM speed model (tools/arm_model.sh)
@@ -21,7 +22,7 @@ desktop="cmake make g++ pkg-config binutils
   android-liblog-dev libgtest-dev libgmock-dev libbenchmark-dev libyuv-dev
   clang-14 libclang-rt-14-dev clang-format valgrind python3"
 cross="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static libgtest-dev"
-i386="g++-12-multilib"
+i386="g++-12-multilib qemu-user-static"
 armhf="g++-arm-linux-gnueabihf qemu-user-static"
 arm64="g++-aarch64-linux-gnu qemu-user-static"
 model="clang-14 llvm-14 python3 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf"
@@ -46,7 +47,9 @@ for package in $packages; do
   fi
 done
 
-if [ -n "$missing" ]; then
+if [ -z "$missing" ]; then
+  echo "packages (${*:-desktop}): all present, nothing to install"
+else
   echo "installing:$missing"
   as_root=""
   [ "$(id -u)" -eq 0 ] || as_root="sudo"

@@ -2,8 +2,18 @@
 # Installs what is missing, builds from nothing and runs the test suite.
 # Exits non-zero when any stage fails.
 #
-#   tools/test.sh            every stage, in order
-#   tools/test.sh STAGE...   only the named stages
+#   tools/test.sh [OPTION...]            every stage, in order
+#   tools/test.sh [OPTION...] STAGE...   only the named stages
+#
+# What the machine can do is probed, not assumed: whether its kernel runs
+# 32-bit x86 programs (if not, the i386 programs run under qemu-i386-static)
+# and whether valgrind runs a program that loads OpenCV's videoio (if not,
+# the leak check runs under LeakSanitizer and is named
+# lifecycle_leak_lsan_instead_of_valgrind).  The closing lines give the
+# probes' answers.  Options force the other path where the machine would not
+# take it:
+#   --i386-under-qemu   run the i386 programs under qemu-i386-static
+#   --leak-check-lsan   check the native build's leaks with LeakSanitizer
 #
 # Stages:
 #   format   every C/C++ source and header of ours checked against
@@ -32,11 +42,47 @@
 #            ARM and checked against the plain rows under qemu-user
 set -eu
 cd "$(dirname "$0")/.."
+
+i386_emulator=AUTO
+leak_checker=AUTO
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --i386-under-qemu) i386_emulator=ON ;;
+    --leak-check-lsan) leak_checker=LSAN ;;
+    -*) echo "unknown option $1 (--i386-under-qemu, --leak-check-lsan)" >&2; exit 2 ;;
+    *) break ;;
+  esac
+  shift
+done
+
 tools/install_dependencies.sh
 
 jobs=$(nproc)
 summary=$(mktemp)
-trap 'rm -f "$summary"' EXIT
+probes=$(mktemp)
+trap 'rm -f "$summary" "$probes"' EXIT
+
+# Configures a build folder, keeping what CMake says of the machine's
+# probes for the closing lines.
+configure() {
+  log=$(mktemp)
+  status=0
+  cmake "$@" > "$log" 2>&1 || status=$?
+  cat "$log"
+  grep -E '^-- (i386 probe|i386 programs run|leak check probe)' "$log" | sed 's/^-- /  /' >> "$probes" || true
+  rm -f "$log"
+  return "$status"
+}
+
+# Runs one check that is not a CTest suite, counting it like one.
+run_check() {
+  if "$@"; then
+    echo "0 tests failed out of 1" >> "$summary"
+  else
+    echo "1 tests failed out of 1" >> "$summary"
+    return 1
+  fi
+}
 
 # Runs a CTest suite, keeping its "N tests failed out of M" line for the
 # closing count.  CTest's exit status is the suite's verdict.
@@ -58,13 +104,13 @@ stage_format() {
 }
 
 stage_native() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  configure -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_LEAK_CHECKER=$leak_checker
   cmake --build build -j "$jobs"
   run_ctest --test-dir build
 }
 
 stage_runtime() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  configure -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_LEAK_CHECKER=$leak_checker
   cmake --build build -j "$jobs" --target VelmoraNativeCamera velmora_runtime load_alone \
     velmora-camera-run velmora_virtual_camera
   runtime=$PWD/build/lib/libvelmora_runtime.so
@@ -72,28 +118,33 @@ stage_runtime() {
     -DVELMORA_BENCHMARKS=OFF -DVELMORA_RUNTIME_LIBRARY="$runtime"
   cmake --build build-runtime -j "$jobs"
   library=build-runtime/lib/libVelmoraNativeCamera.so
-  sh tests/check_exports.sh "$library"
-  sh tests/check_runtime_linkage.sh build/bin/load_alone "$library" "$runtime" \
+  run_check sh tests/check_exports.sh "$library"
+  run_check sh tests/check_runtime_linkage.sh build/bin/load_alone "$library" "$runtime" \
     build/lib/libVelmoraNativeCamera.so
   if [ "$(getconf LONG_BIT)" = 64 ]; then
-    sh tests/check_load_alignment.sh 16384 "$library"
+    run_check sh tests/check_load_alignment.sh 16384 "$library"
   fi
-  build/bin/velmora-camera-run --library "$library" --virtual-camera on --size 320x240 \
+  run_check build/bin/velmora-camera-run --library "$library" --virtual-camera on --size 320x240 \
     --rotate --overlay --white-balance 2 --frames 10
 }
 
 # A cross build against the packages tools/cross_sysroot.sh unpacks, its
-# suite run through the toolchain's emulator: architecture, toolchain file.
+# suite run through the toolchain's emulator: architecture, toolchain file,
+# further options.
 cross_stage() {
-  tools/cross_sysroot.sh "$1" "build-$1/$1-root"
-  cmake -S . -B "build-$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$2.cmake"
-  cmake --build "build-$1" -j "$jobs"
-  run_ctest --test-dir "build-$1"
+  arch=$1 toolchain=$2
+  shift 2
+  tools/cross_sysroot.sh "$arch" "build-$arch/$arch-root"
+  configure -S . -B "build-$arch" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" "$@"
+  cmake --build "build-$arch" -j "$jobs"
+  run_ctest --test-dir "build-$arch"
 }
 
+# The kernel's answer is asked again on every run (-U), so that a build
+# folder carried to another machine does not keep this one's.
 stage_i386() {
-  cross_stage i386 i386-linux-gnu
+  cross_stage i386 i386-linux-gnu -UVELMORA_I386_KERNEL_RUNS -DVELMORA_I386_EMULATOR=$i386_emulator
 }
 
 stage_armhf() {
@@ -105,14 +156,14 @@ stage_arm64() {
 }
 
 stage_sanitize() {
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+  configure -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
     -DVELMORA_SANITIZE=ON
   cmake --build build-asan -j "$jobs"
   run_ctest --test-dir build-asan
 }
 
 stage_fuzz() {
-  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+  configure -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
     -DVELMORA_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
   cmake --build build-fuzz -j "$jobs" --target extension_fuzzer
   fuzz/run.sh 60
@@ -128,8 +179,13 @@ for stage in $stages; do
   "stage_$stage"
 done
 
-# Every stage passed (set -e stops at the first that fails); the closing line
-# counts the CTest cases of all of them.
+# Every stage passed (set -e stops at the first that fails); the closing
+# lines give the machine's probes and count the CTest cases and the checks
+# of all of them.
+if [ -s "$probes" ]; then
+  echo "this machine:"
+  sort -u "$probes"
+fi
 awk '{ for (i = 1; i <= NF; i++) if ($i == "out" && $(i + 1) == "of") { total += $(i + 2); failed += $(i - 3) } }
      END { printf "%d passed, %d failed\n", total - failed, failed }' "$summary"
 

@@ -1,7 +1,9 @@
 # Builds everything as 32-bit x86 with the host's multilib GCC, against the
 # i386 libraries that tools/cross_sysroot.sh unpacks into VELMORA_I386_ROOT
 # (by default i386-root in the build folder), and runs the programs it
-# builds (tests, discovery) through that folder's i386-run.
+# builds (tests, discovery) through that folder's i386-run where the kernel
+# runs 32-bit x86 programs, under qemu-i386-static where it does not
+# (i386-execution.cmake decides; -DVELMORA_I386_EMULATOR=ON forces qemu).
 #
 #   tools/cross_sysroot.sh i386 build-i386/i386-root
 #   cmake -S . -B build-i386 -DVELMORA_BENCHMARKS=OFF \
@@ -59,4 +61,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${VELMORA_I386_ROOT}/i386-run)
+include(${CMAKE_CURRENT_LIST_DIR}/i386-execution.cmake)
