@@ -60,7 +60,7 @@ tools/install_dependencies.sh
 jobs=$(nproc)
 summary=$(mktemp)
 probes=$(mktemp)
-trap 'rm -f "$summary" "$probes"' EXIT
+trap 'rm -f "$summary" "$probes" "$probes.times"' EXIT
 
 # Configures a build folder, keeping what CMake says of the machine's
 # probes for the closing lines.
@@ -176,12 +176,15 @@ stage_arm() {
 stages=${*:-format native runtime i386 armhf arm64 sanitize fuzz arm}
 for stage in $stages; do
   echo "=== test stage: $stage"
+  started=$(date +%s)
   "stage_$stage"
+  echo "=== test stage: $stage passed in $(($(date +%s) - started)) s" | tee -a "$probes.times"
 done
 
 # Every stage passed (set -e stops at the first that fails); the closing
 # lines give the machine's probes and count the CTest cases and the checks
 # of all of them.
+cat "$probes.times"
 if [ -s "$probes" ]; then
   echo "this machine:"
   sort -u "$probes"
