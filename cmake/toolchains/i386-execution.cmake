@@ -65,10 +65,8 @@ if(_velmora_i386_under_qemu)
   # The host's i386 loader and C runtime (multilib) serve the emulated
   # programs as they serve native ones; the unpacked libraries come through
   # a loader path that -E sets in the emulated program alone.
-  # GStreamer, which OpenCV probes when a capture is opened with any
-  # backend, updates its plugin registry in a helper program that it starts
-  # itself; the kernel cannot start it here, so the registry is updated in
-  # the emulated process instead.
+  # GStreamer builds its plugin registry inside the emulated process, as in
+  # the ARM builds (qemu-user-cross.cmake says why).
   string(REPLACE ";" ":" _velmora_i386_library_path "${_velmora_i386_library_dirs}")
   set(CMAKE_CROSSCOMPILING_EMULATOR
     ${VELMORA_I386_QEMU} -E LD_LIBRARY_PATH=${_velmora_i386_library_path}

@@ -51,10 +51,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # static: the preloads tests set (the virtual camera) pass through it to the
 # emulated program untouched.
 find_program(VELMORA_CROSS_QEMU_PATH ${VELMORA_CROSS_QEMU} REQUIRED)
+# GStreamer, which OpenCV probes when a capture is opened with any backend,
+# builds its plugin registry (once per user and architecture, in
+# ~/.cache/gstreamer-1.0) in a helper program that it starts itself; the
+# kernel cannot start that one here, so the registry is built inside the
+# emulated process instead, whether or not an earlier run left one.
 string(REPLACE ";" ":" _velmora_cross_library_path "${_velmora_cross_library_dirs}")
 set(CMAKE_CROSSCOMPILING_EMULATOR
   ${VELMORA_CROSS_QEMU_PATH} -L /usr/${VELMORA_CROSS_TRIPLE}
-  -E LD_LIBRARY_PATH=${_velmora_cross_library_path})
+  -E LD_LIBRARY_PATH=${_velmora_cross_library_path} -E GST_REGISTRY_FORK=no)
 # A program running under qemu-user cannot start another program of the
 # build directly (the kernel does not know the format), only through the
 # emulator.
