@@ -67,19 +67,19 @@ constexpr KnownPixel kKnownPixels[] = {
     {"a skin tone", 180, 110, 150, {148, 170, 211}},
 };
 
-// The reference on one pixel, through the planar row.
+// The reference on one pixel, through the planar rows.
 Bgr referencePixel(uint8_t y, uint8_t u, uint8_t v) {
   uint8_t out[3];
-  kernels::referenceYuvRowKernels().planarRow(&y, &u, &v, out, 1);
+  kernels::referenceYuvRowKernels().planarRows(&y, &y, &u, &v, out, out, 1);
   return {out[0], out[1], out[2]};
 }
 
 // Each known pixel as a 2 x 2 picture (one chroma sample) through the public
 // conversion: every pixel gets the reference's bytes, and those are within 1
 // of the matrix rounded to the nearest integer.  The tolerance is the fixed
-// point's: the constants are kept to 1/8192 and each chroma product is
-// rounded to 1/64 before the final rounding, which can move a value lying
-// near a half to the other side of it (at most 0.52 from the exact value,
+// point's: the constants are kept to 1/16384 and each chroma product is
+// rounded to 1/128 before the final rounding, which can move a value lying
+// near a half to the other side of it (at most 0.516 from the exact value,
 // see EveryInputIsWithinHalfAStepOfTheMatrix).
 TEST(YuvToBgrColourTest, KnownPixelsFollowTheFullRangeBt601Matrix) {
   for (const KnownPixel& p : kKnownPixels) {
@@ -106,8 +106,8 @@ TEST(YuvToBgrColourTest, KnownPixelsFollowTheFullRangeBt601Matrix) {
 }
 
 // All 2^24 inputs: the reference stays within half a step (the final
-// rounding) plus 1/32 (the constants' and the products' rounding, at most
-// 1/128 + 1/128 for each of green's two products) of the exact matrix.
+// rounding) plus 1/64 (the constants' and the products' rounding, at most
+// 1/256 + 1/256 for each of green's two products) of the exact matrix.
 TEST(YuvToBgrColourTest, EveryInputIsWithinHalfAStepOfTheMatrix) {
   const YuvRowKernels& reference = kernels::referenceYuvRowKernels();
   std::vector<uint8_t> luma(256);
@@ -118,7 +118,8 @@ TEST(YuvToBgrColourTest, EveryInputIsWithinHalfAStepOfTheMatrix) {
     for (int cv = 0; cv < 256; ++cv) {
       std::fill(u.begin(), u.end(), static_cast<uint8_t>(cu));
       std::fill(v.begin(), v.end(), static_cast<uint8_t>(cv));
-      reference.planarRow(luma.data(), u.data(), v.data(), out.data(), 256);
+      reference.planarRows(luma.data(), luma.data(), u.data(), v.data(), out.data(), out.data(),
+                           256);
       for (int y = 0; y < 256; ++y) {
         const ExactBgr exact = exactBgr(y, cu, cv);
         for (int c = 0; c < 3; ++c) {
@@ -127,7 +128,7 @@ TEST(YuvToBgrColourTest, EveryInputIsWithinHalfAStepOfTheMatrix) {
       }
     }
   }
-  EXPECT_LE(worst, 0.5 + 1.0 / 32);
+  EXPECT_LE(worst, 0.5 + 1.0 / 64);
 }
 
 // How a picture's chroma lies in memory.

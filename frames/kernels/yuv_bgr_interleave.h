@@ -1,9 +1,8 @@
 // Byte-shuffle masks that turn the x86 YUV rows' channel vectors into
-// 3-byte pixels.  Each channel of 16 pixels is one 16-byte vector with the
-// even pixels 0, 2, ..., 14 in bytes 0..7 and the odd pixels 1, 3, ..., 15 in
-// bytes 8..15 (the order the rows compute them in); the 48 output bytes are
-// three 16-byte parts, and part p is the OR of the three channel vectors each
-// shuffled by mask [p][channel].  A mask byte with its top bit set yields 0.
+// 3-byte pixels.  Each channel of 16 pixels is one 16-byte vector; the 48
+// output bytes are three 16-byte parts, and part p is the OR of the three
+// channel vectors each shuffled by mask [p][channel].  A mask byte with its
+// top bit set yields 0.
 #ifndef VELMORA_FRAMES_KERNELS_YUV_BGR_INTERLEAVE_H_
 #define VELMORA_FRAMES_KERNELS_YUV_BGR_INTERLEAVE_H_
 
@@ -21,9 +20,7 @@ constexpr BgrInterleaveMasks makeBgrInterleaveMasks() {
     for (int channel = 0; channel < 3; ++channel) {
       for (int i = 0; i < 16; ++i) {
         const int k = 16 * part + i;
-        const int pixel = k / 3;
-        const int fromByte = pixel % 2 == 0 ? pixel / 2 : 8 + pixel / 2;
-        m.bytes[part][channel][i] = static_cast<int8_t>(k % 3 == channel ? fromByte : -128);
+        m.bytes[part][channel][i] = static_cast<int8_t>(k % 3 == channel ? k / 3 : -128);
       }
     }
   }

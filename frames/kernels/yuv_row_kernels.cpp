@@ -56,24 +56,29 @@ const YuvRowKernels& yuvRowKernels() {
 void convertYuvToBgrWith(const YuvRowKernels& set, const YuvPlanes& src, int width, int height,
                          uint8_t* dst, ptrdiff_t dstStride) {
   const ChromaLayout layout = chromaLayout(src);
-  for (int r = 0; r < height; ++r) {
-    const uint8_t* y = src.y + r * src.yRowStride;
+  // Two rows at a time share a chroma row; an odd height's last row goes
+  // alone, as both rows of the pair.
+  for (int r = 0; r < height; r += 2) {
+    const int second = r + 1 < height ? r + 1 : r;
+    const uint8_t* y0 = src.y + r * src.yRowStride;
+    const uint8_t* y1 = src.y + second * src.yRowStride;
     const ptrdiff_t chromaRow = (r / 2) * src.uvRowStride;
     const uint8_t* u = src.u + chromaRow;
     const uint8_t* v = src.v + chromaRow;
-    uint8_t* out = dst + r * dstStride;
+    uint8_t* out0 = dst + r * dstStride;
+    uint8_t* out1 = dst + second * dstStride;
     switch (layout) {
       case ChromaLayout::kNv21:
-        set.nv21Row(y, v, out, width);
+        set.nv21Rows(y0, y1, v, out0, out1, width);
         break;
       case ChromaLayout::kNv12:
-        set.nv12Row(y, u, out, width);
+        set.nv12Rows(y0, y1, u, out0, out1, width);
         break;
       case ChromaLayout::kPlanar:
-        set.planarRow(y, u, v, out, width);
+        set.planarRows(y0, y1, u, v, out0, out1, width);
         break;
       case ChromaLayout::kStrided:
-        YuvStridedRow_C(y, u, v, src.uvPixelStride, out, width);
+        YuvStridedRows_C(y0, y1, u, v, src.uvPixelStride, out0, out1, width);
         break;
     }
   }

@@ -1,6 +1,6 @@
-// AVX2 YUV rows: the SSSE3 rows' arithmetic on 32 pixels a block, each
-// 128-bit lane doing 16 of them, and the lanes' 48-byte results put in order
-// across lanes before the stores.  Loads never reach past the block's
+// AVX2 YUV rows: the SSSE3 rows' arithmetic on 32 pixels of two rows a
+// block, each 128-bit lane doing 16 of them, and the lanes' 48-byte results
+// put in order across lanes before the stores.  Loads never reach past the block's
 // pixels, so the tails go to the reference.
 #include "frames/kernels/yuv_row_kernels_variants.h"
 
@@ -45,9 +45,33 @@ inline __m256i widenPlanar(const uint8_t* samples) {
   return _mm256_xor_si256(_mm256_slli_epi16(widened, 8), words(0x8000));
 }
 
-inline __m256i channel(__m256i evenY64, __m256i oddY64, __m256i term) {
-  return _mm256_packus_epi16(_mm256_srai_epi16(_mm256_add_epi16(evenY64, term), 6),
-                             _mm256_srai_epi16(_mm256_add_epi16(oddY64, term), 6));
+// One channel's steps for the 32 pixels sixteen chroma samples cover, each
+// sample's byte twice, in the lane of its pixels.
+struct Steps32 {
+  __m256i add;
+  __m256i takeAway;
+};
+
+struct ChromaSteps {
+  Steps32 blue, green, red;
+};
+
+// As the SSSE3 rows: rounding products by +256 and -256, clamped by the pack.
+inline Steps32 steps(__m256i term) {
+  const __m256i both = _mm256_packus_epi16(_mm256_mulhrs_epi16(term, words(256)),
+                                           _mm256_mulhrs_epi16(term, words(-256)));
+  return {_mm256_unpacklo_epi8(both, both), _mm256_unpackhi_epi8(both, both)};
+}
+
+inline ChromaSteps chromaSteps(Chroma16 c) {
+  return {steps(_mm256_mulhrs_epi16(c.u, words(kYuvBlueFromU))),
+          steps(_mm256_add_epi16(_mm256_mulhrs_epi16(c.u, words(kYuvGreenFromU)),
+                                 _mm256_mulhrs_epi16(c.v, words(kYuvGreenFromV)))),
+          steps(_mm256_mulhrs_epi16(c.v, words(kYuvRedFromV)))};
+}
+
+inline __m256i channel(__m256i y, Steps32 s) {
+  return _mm256_subs_epu8(_mm256_adds_epu8(y, s.add), s.takeAway);
 }
 
 inline __m256i interleavePart(int part, __m256i b, __m256i g, __m256i r) {
@@ -57,20 +81,11 @@ inline __m256i interleavePart(int part, __m256i b, __m256i g, __m256i r) {
                          _mm256_shuffle_epi8(r, bothLanes(m[2])));
 }
 
-inline void convert32(const uint8_t* y, Chroma16 c, uint8_t* bgr) {
-  const __m256i round = words(32);
-  const __m256i blue = _mm256_add_epi16(_mm256_mulhrs_epi16(c.u, words(kYuvBlueFromU)), round);
-  const __m256i red = _mm256_add_epi16(_mm256_mulhrs_epi16(c.v, words(kYuvRedFromV)), round);
-  const __m256i green =
-      _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhrs_epi16(c.u, words(kYuvGreenFromU)),
-                                        _mm256_mulhrs_epi16(c.v, words(kYuvGreenFromV))),
-                       round);
+inline void convert32(const uint8_t* y, const ChromaSteps& s, uint8_t* bgr) {
   const __m256i luma = load(y);
-  const __m256i even = _mm256_maddubs_epi16(luma, words(64));
-  const __m256i odd = _mm256_maddubs_epi16(luma, words(64 << 8));
-  const __m256i b = channel(even, odd, blue);
-  const __m256i g = channel(even, odd, green);
-  const __m256i r = channel(even, odd, red);
+  const __m256i b = channel(luma, s.blue);
+  const __m256i g = channel(luma, s.green);
+  const __m256i r = channel(luma, s.red);
   // Part p of lane 0 is output bytes 16p..16p+15, of lane 1 bytes 48+16p...
   const __m256i part0 = interleavePart(0, b, g, r);
   const __m256i part1 = interleavePart(1, b, g, r);
@@ -81,39 +96,47 @@ inline void convert32(const uint8_t* y, Chroma16 c, uint8_t* bgr) {
 }
 
 template <bool kUFirst>
-void interleavedRow(const uint8_t* y, const uint8_t* pairs, uint8_t* bgr, int width) {
-  int j = 0;
-  for (; j + 32 <= width; j += 32)
-    convert32(y + j, loadInterleaved<kUFirst>(pairs + j), bgr + 3 * j);
-  if (kUFirst) {
-    YuvNv12Row_C(y + j, pairs + j, bgr + 3 * j, width - j);
-  } else {
-    YuvNv21Row_C(y + j, pairs + j, bgr + 3 * j, width - j);
-  }
-}
-
-void YuvNv21Row_AVX2(const uint8_t* y, const uint8_t* vu, uint8_t* bgr, int width) {
-  interleavedRow<false>(y, vu, bgr, width);
-}
-
-void YuvNv12Row_AVX2(const uint8_t* y, const uint8_t* uv, uint8_t* bgr, int width) {
-  interleavedRow<true>(y, uv, bgr, width);
-}
-
-void YuvPlanarRow_AVX2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* bgr,
-                       int width) {
+void interleavedRows(const uint8_t* y0, const uint8_t* y1, const uint8_t* pairs, uint8_t* bgr0,
+                     uint8_t* bgr1, int width) {
   int j = 0;
   for (; j + 32 <= width; j += 32) {
-    convert32(y + j, {widenPlanar(u + j / 2), widenPlanar(v + j / 2)}, bgr + 3 * j);
+    const ChromaSteps s = chromaSteps(loadInterleaved<kUFirst>(pairs + j));
+    convert32(y0 + j, s, bgr0 + 3 * j);
+    convert32(y1 + j, s, bgr1 + 3 * j);
   }
-  YuvPlanarRow_C(y + j, u + j / 2, v + j / 2, bgr + 3 * j, width - j);
+  if (kUFirst) {
+    YuvNv12Rows_C(y0 + j, y1 + j, pairs + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
+  } else {
+    YuvNv21Rows_C(y0 + j, y1 + j, pairs + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
+  }
+}
+
+void YuvNv21Rows_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
+                      uint8_t* bgr1, int width) {
+  interleavedRows<false>(y0, y1, vu, bgr0, bgr1, width);
+}
+
+void YuvNv12Rows_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
+                      uint8_t* bgr1, int width) {
+  interleavedRows<true>(y0, y1, uv, bgr0, bgr1, width);
+}
+
+void YuvPlanarRows_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                        uint8_t* bgr0, uint8_t* bgr1, int width) {
+  int j = 0;
+  for (; j + 32 <= width; j += 32) {
+    const ChromaSteps s = chromaSteps({widenPlanar(u + j / 2), widenPlanar(v + j / 2)});
+    convert32(y0 + j, s, bgr0 + 3 * j);
+    convert32(y1 + j, s, bgr1 + 3 * j);
+  }
+  YuvPlanarRows_C(y0 + j, y1 + j, u + j / 2, v + j / 2, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
 }
 
 }  // namespace
 
 const YuvRowKernels& avx2YuvRowKernels() {
-  static const YuvRowKernels kernels{"AVX2", &YuvNv21Row_AVX2, &YuvNv12Row_AVX2,
-                                     &YuvPlanarRow_AVX2};
+  static const YuvRowKernels kernels{"AVX2", &YuvNv21Rows_AVX2, &YuvNv12Rows_AVX2,
+                                     &YuvPlanarRows_AVX2};
   return kernels;
 }
 

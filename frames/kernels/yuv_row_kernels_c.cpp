@@ -9,58 +9,83 @@ namespace velmora::kernels {
 
 namespace {
 
-// The three channels' chroma terms of one chroma sample, in 64ths.
-struct ChromaTerms {
-  int blue;
-  int green;
-  int red;
+// One channel's chroma term of one chroma sample as whole steps to add and
+// to take away.
+struct Steps {
+  int add;
+  int takeAway;
 };
 
-inline int term(int difference, int constant) { return (difference * constant + 64) >> 7; }
+// The three channels' steps of one chroma sample.
+struct ChromaSteps {
+  Steps blue;
+  Steps green;
+  Steps red;
+};
 
-inline ChromaTerms chromaTerms(uint8_t u, uint8_t v) {
+inline int product(int difference, int constant) { return (difference * constant + 64) >> 7; }
+
+inline Steps steps(int term) {
+  return {std::clamp((term + 64) >> 7, 0, 255), std::clamp((64 - term) >> 7, 0, 255)};
+}
+
+inline ChromaSteps chromaSteps(uint8_t u, uint8_t v) {
   const int du = u - 128;
   const int dv = v - 128;
-  return {term(du, kYuvBlueFromU), term(du, kYuvGreenFromU) + term(dv, kYuvGreenFromV),
-          term(dv, kYuvRedFromV)};
+  return {steps(product(du, kYuvBlueFromU)),
+          steps(product(du, kYuvGreenFromU) + product(dv, kYuvGreenFromV)),
+          steps(product(dv, kYuvRedFromV))};
 }
 
-inline uint8_t channel(uint8_t y, int chromaTerm) {
-  return static_cast<uint8_t>(std::clamp((64 * y + chromaTerm + 32) >> 6, 0, 255));
+inline uint8_t channel(uint8_t y, Steps s) {
+  return static_cast<uint8_t>(std::clamp(y + s.add - s.takeAway, 0, 255));
 }
 
-inline void putPixel(uint8_t y, const ChromaTerms& t, uint8_t* out) {
-  out[0] = channel(y, t.blue);
-  out[1] = channel(y, t.green);
-  out[2] = channel(y, t.red);
+inline void putPixel(uint8_t y, const ChromaSteps& s, uint8_t* out) {
+  out[0] = channel(y, s.blue);
+  out[1] = channel(y, s.green);
+  out[2] = channel(y, s.red);
 }
 
 }  // namespace
 
-void YuvStridedRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, int pixelStride,
-                     uint8_t* bgr, int width) {
-  for (int j = 0; j < width; j += 2) {
+void YuvStridedRows_C(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                      int pixelStride, uint8_t* bgr0, uint8_t* bgr1, int width) {
+  int j = 0;
+  for (; j + 2 <= width; j += 2) {
     const ptrdiff_t sample = static_cast<ptrdiff_t>(j / 2) * pixelStride;
-    const ChromaTerms t = chromaTerms(u[sample], v[sample]);
-    putPixel(y[j], t, bgr + 3 * j);
-    if (j + 1 < width) putPixel(y[j + 1], t, bgr + 3 * j + 3);
+    const ChromaSteps s = chromaSteps(u[sample], v[sample]);
+    putPixel(y0[j], s, bgr0 + 3 * j);
+    putPixel(y0[j + 1], s, bgr0 + 3 * j + 3);
+    putPixel(y1[j], s, bgr1 + 3 * j);
+    putPixel(y1[j + 1], s, bgr1 + 3 * j + 3);
+  }
+  // An odd width ends on a chroma sample of its own.
+  if (j < width) {
+    const ptrdiff_t sample = static_cast<ptrdiff_t>(j / 2) * pixelStride;
+    const ChromaSteps s = chromaSteps(u[sample], v[sample]);
+    putPixel(y0[j], s, bgr0 + 3 * j);
+    putPixel(y1[j], s, bgr1 + 3 * j);
   }
 }
 
-void YuvNv21Row_C(const uint8_t* y, const uint8_t* vu, uint8_t* bgr, int width) {
-  YuvStridedRow_C(y, vu + 1, vu, 2, bgr, width);
+void YuvNv21Rows_C(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
+                   uint8_t* bgr1, int width) {
+  YuvStridedRows_C(y0, y1, vu + 1, vu, 2, bgr0, bgr1, width);
 }
 
-void YuvNv12Row_C(const uint8_t* y, const uint8_t* uv, uint8_t* bgr, int width) {
-  YuvStridedRow_C(y, uv, uv + 1, 2, bgr, width);
+void YuvNv12Rows_C(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
+                   uint8_t* bgr1, int width) {
+  YuvStridedRows_C(y0, y1, uv, uv + 1, 2, bgr0, bgr1, width);
 }
 
-void YuvPlanarRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* bgr, int width) {
-  YuvStridedRow_C(y, u, v, 1, bgr, width);
+void YuvPlanarRows_C(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                     uint8_t* bgr0, uint8_t* bgr1, int width) {
+  YuvStridedRows_C(y0, y1, u, v, 1, bgr0, bgr1, width);
 }
 
 const YuvRowKernels& referenceYuvRowKernels() {
-  static const YuvRowKernels kernels{"C", &YuvNv21Row_C, &YuvNv12Row_C, &YuvPlanarRow_C};
+  static const YuvRowKernels kernels{"C", &YuvNv21Rows_C, &YuvNv12Rows_C, &YuvPlanarRows_C};
   return kernels;
 }
 

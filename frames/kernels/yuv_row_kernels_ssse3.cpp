@@ -1,7 +1,8 @@
-// SSSE3 YUV rows: 16 pixels a block.  pmulhrsw gives the chroma terms
-// exactly as the reference rounds them, pmaddubsw takes 64 Y of the even and
-// of the odd pixels apart, and pshufb interleaves the three channels.  Loads
-// never reach past the block's pixels, so the tails go to the reference.
+// SSSE3 YUV rows: 16 pixels of two rows a block.  pmulhrsw gives the chroma
+// terms exactly as the reference rounds them, once for both rows; each
+// channel is then two saturating byte operations on the luma, and pshufb
+// interleaves the three channels.  Loads never reach past the block's
+// pixels, so the tails go to the reference.
 #include "frames/kernels/yuv_row_kernels_variants.h"
 
 #if defined(VELMORA_YUV_KERNELS_HAVE_X86)
@@ -43,11 +44,35 @@ inline Chroma8 loadPlanar(const uint8_t* u, const uint8_t* v) {
           _mm_xor_si128(_mm_unpacklo_epi8(zero, vs), flip)};
 }
 
-// One channel of 16 pixels, even pixels in bytes 0..7 and odd ones in 8..15:
-// clamp((64 Y + term + 32) >> 6) with the 32 already in `term`.
-inline __m128i channel(__m128i evenY64, __m128i oddY64, __m128i term) {
-  return _mm_packus_epi16(_mm_srai_epi16(_mm_add_epi16(evenY64, term), 6),
-                          _mm_srai_epi16(_mm_add_epi16(oddY64, term), 6));
+// One channel's steps for the 16 pixels eight chroma samples cover, each
+// sample's byte twice.
+struct Steps16 {
+  __m128i add;
+  __m128i takeAway;
+};
+
+struct ChromaSteps {
+  Steps16 blue, green, red;
+};
+
+// A term of eight samples in 128ths to whole steps: the rounding products by
+// +256 and -256 are (P + 64) >> 7 and (64 - P) >> 7, and the pack clamps
+// them to bytes.
+inline Steps16 steps(__m128i term) {
+  const __m128i both =
+      _mm_packus_epi16(_mm_mulhrs_epi16(term, words(256)), _mm_mulhrs_epi16(term, words(-256)));
+  return {_mm_unpacklo_epi8(both, both), _mm_unpackhi_epi8(both, both)};
+}
+
+inline ChromaSteps chromaSteps(Chroma8 c) {
+  return {steps(_mm_mulhrs_epi16(c.u, words(kYuvBlueFromU))),
+          steps(_mm_add_epi16(_mm_mulhrs_epi16(c.u, words(kYuvGreenFromU)),
+                              _mm_mulhrs_epi16(c.v, words(kYuvGreenFromV)))),
+          steps(_mm_mulhrs_epi16(c.v, words(kYuvRedFromV)))};
+}
+
+inline __m128i channel(__m128i y, Steps16 s) {
+  return _mm_subs_epu8(_mm_adds_epu8(y, s.add), s.takeAway);
 }
 
 inline __m128i interleavePart(int part, __m128i b, __m128i g, __m128i r) {
@@ -57,56 +82,58 @@ inline __m128i interleavePart(int part, __m128i b, __m128i g, __m128i r) {
       _mm_shuffle_epi8(r, load(m[2])));
 }
 
-inline void convert16(const uint8_t* y, Chroma8 c, uint8_t* bgr) {
-  const __m128i round = words(32);
-  const __m128i blue = _mm_add_epi16(_mm_mulhrs_epi16(c.u, words(kYuvBlueFromU)), round);
-  const __m128i red = _mm_add_epi16(_mm_mulhrs_epi16(c.v, words(kYuvRedFromV)), round);
-  const __m128i green = _mm_add_epi16(_mm_add_epi16(_mm_mulhrs_epi16(c.u, words(kYuvGreenFromU)),
-                                                    _mm_mulhrs_epi16(c.v, words(kYuvGreenFromV))),
-                                      round);
+inline void convert16(const uint8_t* y, const ChromaSteps& s, uint8_t* bgr) {
   const __m128i luma = load(y);
-  const __m128i even = _mm_maddubs_epi16(luma, words(64));
-  const __m128i odd = _mm_maddubs_epi16(luma, words(64 << 8));
-  const __m128i b = channel(even, odd, blue);
-  const __m128i g = channel(even, odd, green);
-  const __m128i r = channel(even, odd, red);
+  const __m128i b = channel(luma, s.blue);
+  const __m128i g = channel(luma, s.green);
+  const __m128i r = channel(luma, s.red);
   store(bgr, interleavePart(0, b, g, r));
   store(bgr + 16, interleavePart(1, b, g, r));
   store(bgr + 32, interleavePart(2, b, g, r));
 }
 
 template <bool kUFirst>
-void interleavedRow(const uint8_t* y, const uint8_t* pairs, uint8_t* bgr, int width) {
+void interleavedRows(const uint8_t* y0, const uint8_t* y1, const uint8_t* pairs, uint8_t* bgr0,
+                     uint8_t* bgr1, int width) {
   int j = 0;
-  for (; j + 16 <= width; j += 16)
-    convert16(y + j, loadInterleaved<kUFirst>(pairs + j), bgr + 3 * j);
+  for (; j + 16 <= width; j += 16) {
+    const ChromaSteps s = chromaSteps(loadInterleaved<kUFirst>(pairs + j));
+    convert16(y0 + j, s, bgr0 + 3 * j);
+    convert16(y1 + j, s, bgr1 + 3 * j);
+  }
   if (kUFirst) {
-    YuvNv12Row_C(y + j, pairs + j, bgr + 3 * j, width - j);
+    YuvNv12Rows_C(y0 + j, y1 + j, pairs + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
   } else {
-    YuvNv21Row_C(y + j, pairs + j, bgr + 3 * j, width - j);
+    YuvNv21Rows_C(y0 + j, y1 + j, pairs + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
   }
 }
 
-void YuvNv21Row_SSSE3(const uint8_t* y, const uint8_t* vu, uint8_t* bgr, int width) {
-  interleavedRow<false>(y, vu, bgr, width);
+void YuvNv21Rows_SSSE3(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
+                       uint8_t* bgr1, int width) {
+  interleavedRows<false>(y0, y1, vu, bgr0, bgr1, width);
 }
 
-void YuvNv12Row_SSSE3(const uint8_t* y, const uint8_t* uv, uint8_t* bgr, int width) {
-  interleavedRow<true>(y, uv, bgr, width);
+void YuvNv12Rows_SSSE3(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
+                       uint8_t* bgr1, int width) {
+  interleavedRows<true>(y0, y1, uv, bgr0, bgr1, width);
 }
 
-void YuvPlanarRow_SSSE3(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* bgr,
-                        int width) {
+void YuvPlanarRows_SSSE3(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                         uint8_t* bgr0, uint8_t* bgr1, int width) {
   int j = 0;
-  for (; j + 16 <= width; j += 16) convert16(y + j, loadPlanar(u + j / 2, v + j / 2), bgr + 3 * j);
-  YuvPlanarRow_C(y + j, u + j / 2, v + j / 2, bgr + 3 * j, width - j);
+  for (; j + 16 <= width; j += 16) {
+    const ChromaSteps s = chromaSteps(loadPlanar(u + j / 2, v + j / 2));
+    convert16(y0 + j, s, bgr0 + 3 * j);
+    convert16(y1 + j, s, bgr1 + 3 * j);
+  }
+  YuvPlanarRows_C(y0 + j, y1 + j, u + j / 2, v + j / 2, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
 }
 
 }  // namespace
 
 const YuvRowKernels& ssse3YuvRowKernels() {
-  static const YuvRowKernels kernels{"SSSE3", &YuvNv21Row_SSSE3, &YuvNv12Row_SSSE3,
-                                     &YuvPlanarRow_SSSE3};
+  static const YuvRowKernels kernels{"SSSE3", &YuvNv21Rows_SSSE3, &YuvNv12Rows_SSSE3,
+                                     &YuvPlanarRows_SSSE3};
   return kernels;
 }
 

@@ -12,12 +12,15 @@
 
 namespace velmora::kernels {
 
-void YuvNv21Row_C(const uint8_t* y, const uint8_t* vu, uint8_t* bgr, int width);
-void YuvNv12Row_C(const uint8_t* y, const uint8_t* uv, uint8_t* bgr, int width);
-void YuvPlanarRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* bgr, int width);
+void YuvNv21Rows_C(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
+                   uint8_t* bgr1, int width);
+void YuvNv12Rows_C(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
+                   uint8_t* bgr1, int width);
+void YuvPlanarRows_C(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                     uint8_t* bgr0, uint8_t* bgr1, int width);
 // Any chroma pixel stride: sample j is u[j * pixelStride], v[j * pixelStride].
-void YuvStridedRow_C(const uint8_t* y, const uint8_t* u, const uint8_t* v, int pixelStride,
-                     uint8_t* bgr, int width);
+void YuvStridedRows_C(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                      int pixelStride, uint8_t* bgr0, uint8_t* bgr1, int width);
 
 #if defined(__x86_64__) || defined(__i386__)
 #define VELMORA_YUV_KERNELS_HAVE_X86 1
