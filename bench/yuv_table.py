@@ -102,18 +102,19 @@ def main():
         "libyuv's full-range matrix (kYuvJPEGConstants) runs the same rows as its default, so "
         "the work compared is the same. Over all 2^24 inputs libyuv's full-range bytes (its "
         "own pick of rows) lie up to 1.27 from the exact matrix, never more than 1 from it "
-        "rounded; ours lie within 0.52 (tests/yuv_to_bgr_test.cpp).",
+        "rounded; ours lie within 0.51 (tests/yuv_to_bgr_test.cpp holds them to 0.5 + 1/64).",
         "- \"SSSE3 rows\" holds libyuv to the rows a processor without AVX2 gets "
         "(`libyuv::MaskCpuFlags`), the fair comparison for our SSSE3 set.",
         "- The frames (1.4 and 3.1 MB in, 2.8 and 6.2 MB out) stay in this processor's "
         "last-level cache from one iteration to the next, so memcpy runs at cache speed and "
         "every conversion here is bound by its arithmetic, not by memory. On a phone the "
         "frame comes from the camera's buffer, outside the caches.",
-        "- The arithmetic per 16 pixels (SSSE3; AVX2 does the same on 32): pmulhrsw for the "
-        "four chroma products, pmaddubsw for 64 Y of the even and of the odd pixels, then per "
-        "channel two adds, two shifts and a pack, and nine pshufb with six ORs to interleave "
-        "the 48 output bytes. Keeping even and odd pixels apart spares duplicating each "
-        "chroma term; the interleave's masks put the pixels back in order.",
+        "- The arithmetic per 16 pixels of two rows (SSSE3; AVX2 does the same on 32): once "
+        "for both rows, pmulhrsw for the four chroma products and, by +256 and -256, for "
+        "each channel's steps to add and to take away, packuswb to clamp them to bytes and "
+        "two unpacks to give each pixel its sample's steps; then per row and channel one "
+        "paddusb and one psubusb on the luma, and nine pshufb with six ORs to interleave the "
+        "48 output bytes.",
     ]
     print("\n".join(lines))
 
