@@ -105,10 +105,10 @@ def main():
         "rounded; ours lie within 0.51 (tests/yuv_to_bgr_test.cpp holds them to 0.5 + 1/64).",
         "- \"SSSE3 rows\" holds libyuv to the rows a processor without AVX2 gets "
         "(`libyuv::MaskCpuFlags`), the fair comparison for our SSSE3 set.",
-        "- The frames (1.4 and 3.1 MB in, 2.8 and 6.2 MB out) stay in this processor's "
-        "last-level cache from one iteration to the next, so memcpy runs at cache speed and "
-        "every conversion here is bound by its arithmetic, not by memory. On a phone the "
-        "frame comes from the camera's buffer, outside the caches.",
+        "- The frames (1.4 and 3.1 MB in, 2.8 and 6.2 MB out) fit this processor's "
+        "last-level cache and are used again at once, so memcpy runs at cache speed (tens of "
+        "GB/s) and the conversions here are bound by their arithmetic rather than by memory. "
+        "On a phone the frame comes from the camera's buffer, outside the caches.",
         "- The arithmetic per 16 pixels of two rows (SSSE3; AVX2 does the same on 32): once "
         "for both rows, pmulhrsw for the four chroma products and, by +256 and -256, for "
         "each channel's steps to add and to take away, packuswb to clamp them to bytes and "
