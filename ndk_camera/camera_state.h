@@ -23,6 +23,9 @@ struct ACameraDevice;
 namespace velmora::ndk {
 
 struct CameraRuntime {
+  // Frames begun: the next frame's number, and what faults count.
+  std::uint64_t frames_started = 0;
+  // Frames whose images are queued and callbacks posted.
   std::uint64_t frames_produced = 0;
   ACameraDevice* device = nullptr;
 };
@@ -36,8 +39,9 @@ struct CameraState {
   std::unordered_map<const ACameraIdList*, std::unique_ptr<OwnedIdList>> id_lists;
   std::vector<velmora_ndk_submission> submissions;
   bool manual_frames = false;
-  // Signalled whenever a device produced a frame (for stepping).
-  std::condition_variable frame_produced;
+  // Signalled whenever a device produced a frame or a session callback
+  // finished (for stepping and settling).
+  std::condition_variable progress;
 };
 
 // The one state of the library, set up from the environment the first

@@ -84,9 +84,24 @@ int velmora_ndk_step_frames(int frames, int timeout_ms) {
     }
     return least;
   };
-  state.frame_produced.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                                [&] { return fewest() >= static_cast<std::uint64_t>(frames); });
+  state.progress.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                          [&] { return fewest() >= static_cast<std::uint64_t>(frames); });
   return static_cast<int>(fewest());
+}
+
+int velmora_ndk_settle(int timeout_ms) {
+  CameraState& state = camera_state();
+  Lock lock(state.mutex);
+  const auto settled = [&] {
+    for (const auto& camera : state.cameras) {
+      if (camera.device == nullptr) continue;
+      for (const ACameraCaptureSession* session : camera.device->sessions) {
+        if (session->in_flight > 0) return false;
+      }
+    }
+    return true;
+  };
+  return state.progress.wait_for(lock, std::chrono::milliseconds(timeout_ms), settled) ? 0 : -1;
 }
 
 void velmora_ndk_set_closed_callback_thread(int where) {
@@ -104,7 +119,7 @@ int velmora_ndk_inject_fault(const char* camera_id, int fault, int after_frames,
   if (camera < 0 || after_frames < 0 || value < 0) return -1;
   CameraFaults& f = state.settings.faults[static_cast<std::size_t>(camera)];
   const auto at = static_cast<std::int64_t>(
-      state.cameras[static_cast<std::size_t>(camera)].frames_produced + after_frames);
+      state.cameras[static_cast<std::size_t>(camera)].frames_started + after_frames);
   switch (fault) {
     case VELMORA_NDK_FAULT_PERMISSION_DENIED:
       f.permission_denied = true;
@@ -154,6 +169,7 @@ void velmora_ndk_reset(void) {
     state.manual_frames = false;
     state.submissions.clear();
     for (auto& camera : state.cameras) {
+      camera.frames_started = 0;
       camera.frames_produced = 0;
       if (camera.device != nullptr) camera.device->wake.notify_all();
     }

@@ -132,7 +132,7 @@ bool produce_frame(ACameraDevice* device, ACameraCaptureSession* session, Lock& 
   CameraState& state = camera_state();
   CameraRuntime& camera = state.cameras[static_cast<std::size_t>(device->camera)];
   CameraFaults& faults = state.settings.faults[static_cast<std::size_t>(device->camera)];
-  const auto count = static_cast<std::int64_t>(camera.frames_produced);
+  const auto count = static_cast<std::int64_t>(camera.frames_started);
   if (faults.disconnect_at == count) {
     faults.disconnect_at = -1;
     disconnect_device(device, 0);
@@ -148,7 +148,7 @@ bool produce_frame(ACameraDevice* device, ACameraCaptureSession* session, Lock& 
   if (no_buffer && count + 1 == faults.no_buffer_at + faults.no_buffer_frames) {
     faults.no_buffer_at = -1;
   }
-  ++camera.frames_produced;
+  ++camera.frames_started;
   if (device->step_budget > 0) --device->step_budget;
   const std::int64_t frame = device->frame_number++;
   const std::int64_t timestamp = now_ns();
@@ -191,7 +191,8 @@ bool produce_frame(ACameraDevice* device, ACameraCaptureSession* session, Lock& 
   // on this thread.
   post_session_task(session, [] {});
   --session->in_flight;
-  state.frame_produced.notify_all();
+  ++camera.frames_produced;
+  state.progress.notify_all();
   return no_buffer;
 }
 

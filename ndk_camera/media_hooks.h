@@ -38,7 +38,8 @@ VELMORA_NDK_HOOK int velmora_ndk_internal_window_describe(ANativeWindow* window,
 
 enum {
   VELMORA_NDK_WINDOW_QUEUED = 0,
-  // Every image of the reader is acquired by the application: the frame is lost.
+  // Every buffer of the reader holds an image, acquired or still unread:
+  // the frame is lost.
   VELMORA_NDK_WINDOW_FULL = 1,
   // The reader was deleted.
   VELMORA_NDK_WINDOW_ABANDONED = 2,

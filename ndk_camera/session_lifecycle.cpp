@@ -6,8 +6,10 @@ namespace velmora::ndk {
 namespace {
 
 void finish_session_task(ACameraCaptureSession* session) {
-  Lock lock(camera_state().mutex);
+  CameraState& state = camera_state();
+  Lock lock(state.mutex);
   --session->in_flight;
+  state.progress.notify_all();
   release_session_if_done(session, lock);
 }
 

@@ -53,6 +53,12 @@ VELMORA_NDK_CONTROL_API void velmora_ndk_set_manual_frames(int on);
  * produced the fewest. */
 VELMORA_NDK_CONTROL_API int velmora_ndk_step_frames(int frames, int timeout_ms);
 
+/* Waits at most timeout_ms until no session callback is queued or running
+ * and no frame is under way on any open camera, so that what a test does
+ * next does not race the callbacks of what it did before.  Returns 0, or
+ * -1 on timeout. */
+VELMORA_NDK_CONTROL_API int velmora_ndk_settle(int timeout_ms);
+
 /* Where ACameraCaptureSession_close delivers onClosed when nothing of the
  * session is still in flight: on the closing thread itself, before close
  * returns (as the API 24 implementation does; the default), or on the

@@ -31,6 +31,17 @@ AImageReader* reader_of(const MediaState& state, ANativeWindow* window, int* why
   return nullptr;
 }
 
+// A reader's queue has maxImages buffers for the application and a few
+// more for the camera, as a camera stream's buffer queue does.  When every
+// buffer holds an image, acquired or not yet read, the camera has nowhere
+// to write: the frame is lost, and the images waiting grow stale.
+constexpr std::size_t kCameraBuffers = 2;
+
+bool has_free_buffer(const AImageReader& reader) {
+  return reader.acquired.size() + reader.queued.size() <
+         static_cast<std::size_t>(reader.max_images) + kCameraBuffers;
+}
+
 }  // namespace
 
 int velmora_ndk_internal_set_layout(int layout, int row_padding) {
@@ -101,9 +112,7 @@ int velmora_ndk_internal_window_queue(ANativeWindow* window, int64_t frame_numbe
     int why = 0;
     const AImageReader* reader = reader_of(state, window, &why);
     if (reader == nullptr) return why;
-    if (static_cast<std::int32_t>(reader->acquired.size()) >= reader->max_images) {
-      return VELMORA_NDK_WINDOW_FULL;
-    }
+    if (!has_free_buffer(*reader)) return VELMORA_NDK_WINDOW_FULL;
     width = reader->width;
     height = reader->height;
     format = reader->format;
@@ -117,16 +126,7 @@ int velmora_ndk_internal_window_queue(ANativeWindow* window, int64_t frame_numbe
   int why = 0;
   AImageReader* reader = reader_of(state, window, &why);
   if (reader == nullptr) return why;
-  const auto held = static_cast<std::int32_t>(reader->acquired.size());
-  if (held >= reader->max_images) return VELMORA_NDK_WINDOW_FULL;
-  // The reader holds at most maxImages images in all: a new frame replaces
-  // the oldest one still unread.
-  if (held + static_cast<std::int32_t>(reader->queued.size()) >= reader->max_images) {
-    AImage* oldest = reader->queued.front();
-    reader->queued.pop_front();
-    state.images.erase(oldest);
-    delete oldest;
-  }
+  if (!has_free_buffer(*reader)) return VELMORA_NDK_WINDOW_FULL;
   image->reader = reader;
   state.images.insert(image.get());
   reader->queued.push_back(image.release());
