@@ -45,6 +45,11 @@ bool CallbackHub::deviceLost() {
   return deviceLost_;
 }
 
+void CallbackHub::waitForSessionsClosed(Clock::time_point until) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_until(lock, until, [&] { return sessionsOpen_ == 0; });
+}
+
 void CallbackHub::markLost() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -61,6 +66,7 @@ void CallbackHub::sessionGone() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (--sessionsOpen_ == 0) last = std::move(keepAlive_);
   }
+  changed_.notify_all();
 }
 
 void CallbackHub::onDisconnected(void* context, ACameraDevice*) { hubOf(context).markLost(); }

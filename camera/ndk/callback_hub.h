@@ -50,6 +50,9 @@ class CallbackHub : public std::enable_shared_from_this<CallbackHub> {
   // The device disconnected or reported an error: it delivers nothing more
   // and must be opened again.
   bool deviceLost();
+  // Waits until every session given to the hub has called onClosed, which
+  // it does once its last capture in flight has ended, or `until` passes.
+  void waitForSessionsClosed(Clock::time_point until);
 
  private:
   static void onDisconnected(void* context, ACameraDevice* device);

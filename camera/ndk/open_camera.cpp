@@ -15,6 +15,11 @@ namespace {
 // announcement, a waiting grab looks again this often.
 constexpr std::chrono::milliseconds kLookAgain{10};
 
+// Captures in flight end within a few frames of the close: the camera's
+// pipeline is a few frames deep, and 500 ms is four frames even at the
+// 7.5 frames a second of a long exposure.
+constexpr std::chrono::milliseconds kSessionCloseWait{500};
+
 }  // namespace
 
 std::unique_ptr<OpenCamera> OpenCamera::open(int index) {
@@ -51,7 +56,7 @@ std::unique_ptr<OpenCamera> OpenCamera::open(int index) {
 
 OpenCamera::~OpenCamera() {
   dropGrabbed();
-  stream_.closeSession(hub_ != nullptr && hub_->deviceLost());
+  if (hub_ != nullptr) closeSession();
   if (device_ != nullptr) ACameraDevice_close(device_);
   // The request goes first, so that the reader's target is no longer in it.
   if (request_ != nullptr) ACaptureRequest_free(request_);
@@ -119,8 +124,15 @@ bool OpenCamera::startStream(cv::Size size) {
 
 void OpenCamera::endStream() {
   dropGrabbed();
-  stream_.closeSession(hub_->deviceLost());
+  closeSession();
   stream_.dropReader(request_);
+}
+
+void OpenCamera::closeSession() {
+  stream_.closeSession(hub_->deviceLost());
+  // A capture still in flight writes into the reader until the session's
+  // onClosed; the reader must outlive it.
+  hub_->waitForSessionsClosed(CallbackHub::Clock::now() + kSessionCloseWait);
 }
 
 void OpenCamera::dropGrabbed() {

@@ -47,8 +47,8 @@ class OpenCamera {
   static std::unique_ptr<OpenCamera> open(int index);
 
   // Stops the repeating request, closes the session, closes the device and
-  // deletes the reader, in that order: once the device is closed nothing
-  // writes into the reader any more.
+  // deletes the reader, in that order: once the session has called onClosed
+  // and the device is closed, nothing writes into the reader any more.
   ~OpenCamera();
   OpenCamera(const OpenCamera&) = delete;
   OpenCamera& operator=(const OpenCamera&) = delete;
@@ -78,6 +78,8 @@ class OpenCamera {
 
   bool startStream(cv::Size size);
   void endStream();
+  // Closes the stream's session and waits, briefly, for its onClosed.
+  void closeSession();
   void dropGrabbed();
 
   ACameraManager* manager_ = nullptr;
