@@ -122,9 +122,9 @@ bool parse_camera(Cursor& in, CameraDescription* camera) {
   // is written.
   Cursor probe = in;
   bool front = false;
-  while (!probe.done() && !probe.at(';')) {
+  while (!probe.done() && !probe.at('/')) {
     if (probe.take("facing=front")) front = true;
-    if (!probe.done() && !probe.at(';')) ++probe.p;
+    if (!probe.done() && !probe.at('/')) ++probe.p;
   }
   *camera = front ? default_front_camera() : default_back_camera();
   do {
@@ -212,7 +212,7 @@ bool parse_cameras(const char* text, std::vector<CameraDescription>* cameras) {
       CameraDescription camera;
       if (!parse_camera(in, &camera)) return false;
       parsed.push_back(camera);
-    } while (in.take(';') && parsed.size() < 64);
+    } while (in.take('/') && parsed.size() < 64);
     if (!in.done()) return false;
   }
   *cameras = parsed;
@@ -235,7 +235,7 @@ StandInSettings settings_from_environment() {
   if (const char* value = getenv("VELMORA_NDK_CAMERAS")) {
     if (!parse_cameras(value, &settings.cameras)) {
       complain("VELMORA_NDK_CAMERAS", value,
-               "0, 1, 2, or cameras separated by ';', each fields separated by ':' of "
+               "0, 1, 2, or cameras separated by '/', each fields separated by ':' of "
                "facing=, orientation=, yuv=, sensor=, awb=, level=");
     }
   }

@@ -158,12 +158,9 @@ void velmora_ndk_reset(void) {
   CameraState& state = camera_state();
   {
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (none_open(state)) {
-      set_cameras_locked(state, fresh.cameras);
-      state.settings.faults = fresh.faults;
-    } else {
-      state.settings.faults.assign(state.settings.cameras.size(), CameraFaults{});
-    }
+    if (none_open(state)) set_cameras_locked(state, fresh.cameras);
+    state.settings.faults = fresh.faults;
+    state.settings.faults.resize(state.settings.cameras.size());
     state.settings.fps = fresh.fps;
     state.settings.closed_on = fresh.closed_on;
     state.manual_frames = false;

@@ -92,8 +92,9 @@ VELMORA_NDK_CONTROL_API int velmora_ndk_inject_fault(const char* camera_id, int 
 /* Removes every fault, including those from the environment. */
 VELMORA_NDK_CONTROL_API void velmora_ndk_clear_faults(void);
 
-/* Back to the environment's settings (cameras only while none is open);
- * clears the faults, the submitted requests and the misuse record. */
+/* Back to the environment's settings, faults among them (the cameras only
+ * while none is open); clears the frame counts, the submitted requests and
+ * the misuse record. */
 VELMORA_NDK_CONTROL_API void velmora_ndk_reset(void);
 
 /* ---- What happened ---------------------------------------------------- */

@@ -160,7 +160,7 @@ const CameraCase kCameraCases[] = {
     // Sizes given smallest first come out largest first, as cameras list
     // them; the sensor (4032x3024 by default) grows to hold every size.
     {"Described",
-     "facing=front:yuv=320x240;facing=external:orientation=180:yuv=640x480,5000x3000:awb=1,3",
+     "facing=front:yuv=320x240/facing=external:orientation=180:yuv=640x480,5000x3000:awb=1,3",
      "1",
      ACAMERA_LENS_FACING_EXTERNAL,
      180,
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StandInCameras, ::testing::ValuesIn(kCameraCases
 
 TEST_F(StandIn, MalformedCameraDescriptionsChangeNothing) {
   for (const char* bad : {"3", "facing=sideways", "yuv=", "yuv=640x", "orientation=45", "awb=9",
-                          "facing=back:colour=red", "facing=back;"}) {
+                          "facing=back:colour=red", "facing=back/"}) {
     EXPECT_EQ(velmora_ndk_set_cameras(bad), -1) << bad;
   }
   ACameraManager* manager = ACameraManager_create();
@@ -596,7 +596,7 @@ class StandInClosed : public StandIn, public ::testing::WithParamInterface<Close
 
 // onClosed on the closing thread itself, before close returns, is what
 // makes a capture that holds its own lock across close deadlock: here the
-// lock is a timed one, so the test sees it held instead of hanging.
+// lock is only tried, so the test sees it held instead of hanging.
 TEST_P(StandInClosed, OnClosedComesWhereChosen) {
   const ClosedCase& c = GetParam();
   velmora_ndk_set_closed_callback_thread(c.where);
@@ -607,16 +607,21 @@ TEST_P(StandInClosed, OnClosedComesWhereChosen) {
   ASSERT_EQ(ACameraCaptureSession_stopRepeating(rig_.session), ACAMERA_OK);
   ASSERT_EQ(velmora_ndk_settle(kStepTimeoutMs), 0);
 
-  std::timed_mutex capture_lock;
+  std::mutex capture_lock;
   std::thread::id closed_on;
   bool lock_was_free = false;
   rig_.on_closed = [&] {
     closed_on = std::this_thread::get_id();
-    lock_was_free = capture_lock.try_lock_for(std::chrono::milliseconds(50));
+    // Tries for a while instead of blocking: on the closing thread this
+    // lock would never come free.
+    for (int attempt = 0; attempt < 100 && !lock_was_free; ++attempt) {
+      lock_was_free = capture_lock.try_lock();
+      if (!lock_was_free) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (lock_was_free) capture_lock.unlock();
   };
   {
-    std::lock_guard<std::timed_mutex> hold(capture_lock);
+    std::lock_guard<std::mutex> hold(capture_lock);
     ACameraCaptureSession_close(rig_.session);
   }
   ASSERT_TRUE(rig_.log.wait_for("closed"));
