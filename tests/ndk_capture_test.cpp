@@ -252,7 +252,7 @@ TEST_F(NdkCaptureTest, TheModeSurvivesASizeChange) {
 // output sizes, each once, largest first, whatever order the camera lists.
 TEST_F(NdkCaptureTest, TheEventCarriesTheYuvOutputSizesLargestFirst) {
   velmora_ndk_reset();
-  ASSERT_EQ(velmora_ndk_set_cameras("yuv=320x240,1280x720,320x240,640x480,176x144:sensor=4000x3000;"
+  ASSERT_EQ(velmora_ndk_set_cameras("yuv=320x240,1280x720,320x240,640x480,176x144:sensor=4000x3000/"
                                     "facing=front:yuv=640x480"),
             0);
   initCam(0);

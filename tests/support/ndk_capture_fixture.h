@@ -28,7 +28,7 @@ namespace velmora::testing {
 // Camera "0": YUV outputs at four sizes, every white-balance mode.  Camera
 // "1": the front camera's three white-balance modes only.
 constexpr char kStandInCameras[] =
-    "facing=back:yuv=1280x720,640x480,320x240,176x144:sensor=2592x1944:awb=0,1,2,3,4,5,6,7,8;"
+    "facing=back:yuv=1280x720,640x480,320x240,176x144:sensor=2592x1944:awb=0,1,2,3,4,5,6,7,8/"
     "facing=front:yuv=640x480,320x240:awb=1,5,6";
 
 // The whole text of one of the stand-in's records.
