@@ -89,6 +89,8 @@ TEST(StandInEnvironment, OpenFaultAndLayout) {
 // Unpaced, the camera makes frames as fast as they are read: three of
 // them, then it disconnects.  onClosed comes on the looper.
 TEST(StandInEnvironment, DisconnectsAfterThreeFramesAndClosesOnTheLooper) {
+  // As loaded, also when the tests share one process.
+  velmora_ndk_reset();
   StandInRig rig;
   std::thread::id closed_on;
   rig.on_closed = [&] { closed_on = std::this_thread::get_id(); };
