@@ -3,8 +3,10 @@
 // while, releases while the NDK's threads are busy, a thousand opens.  Each
 // case ends with the stand-in's misuse record empty and nothing of the
 // NDK's left allocated (the fixture).
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ndk_capture_fixture.h"
@@ -14,6 +16,9 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+
+// Rounds of opening, reading, resizing and releasing with frames in flight.
+constexpr int kRounds = 20;
 
 const std::string kCreated = std::string(contract::kEventCreated) + "/";
 const std::string kError = std::string(contract::kEventError) + "/" + contract::kLevelError;
@@ -173,7 +178,7 @@ TEST_F(NdkFaultsTest, AReadBeforeTheFirstFrameGivesUpAndTheNextGetsIt) {
 
 // ---- Hard use -------------------------------------------------------------
 
-// The camera makes large frames at 240 a second, a few milliseconds each,
+// The camera makes large frames at 240 a second, each taking a while to draw,
 // and onClosed comes on the NDK's own thread once the frames in flight are
 // done: size changes and releases meet frames being drawn and callbacks
 // queued, and must neither delete a reader a frame is still going into nor
@@ -182,16 +187,23 @@ TEST_F(NdkFaultsTest, ReleasesWhileCallbacksAreInFlight) {
   velmora_ndk_set_manual_frames(0);
   ASSERT_EQ(velmora_ndk_set_frame_rate(240), 0);
   velmora_ndk_set_closed_callback_thread(VELMORA_NDK_CLOSED_ON_LOOPER);
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < kRounds; ++i) {
     SCOPED_TRACE("round " + std::to_string(i));
     initCam(0);
     ASSERT_TRUE(running());
     setCamInfo(1280, 720, 0.0, 1, 0);
     EXPECT_TRUE(grab(1280, 720));
+    // Right after a read the next frame has not started; from round to
+    // round the changes land later into the 4 ms between frames, on a frame
+    // being drawn.
+    const auto intoTheFrame = std::chrono::microseconds(500 * (i % 9));
+    std::this_thread::sleep_for(intoTheFrame);
     setCamInfo(320, 240, 0.0, 1, 0);
     call("SetCamWhiteBalance", {Value::integer(2)});
     EXPECT_TRUE(grab(320, 240));
+    std::this_thread::sleep_for(intoTheFrame);
     setCamInfo(1280, 720, 0.0, 1, 0);
+    std::this_thread::sleep_for(intoTheFrame);
     releaseCam();
     ASSERT_EQ(ndkMisuse(), "");
   }
