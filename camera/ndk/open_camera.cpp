@@ -10,11 +10,6 @@ namespace velmora::camera {
 
 namespace {
 
-// The image listener's own documentation allows acquire to find no buffer
-// for an image it has just announced; rather than count on the next
-// announcement, a waiting grab looks again this often.
-constexpr std::chrono::milliseconds kLookAgain{10};
-
 // Captures in flight end within a few frames of the close: the camera's
 // pipeline is a few frames deep, and 500 ms is four frames even at the
 // 7.5 frames a second of a long exposure.
@@ -84,9 +79,10 @@ bool OpenCamera::grab() {
       }
       AImage_delete(image);
     }
-    const auto now = CallbackHub::Clock::now();
-    if (now >= deadline) return false;
-    hub_->waitForImage(seen, std::min(deadline, now + kLookAgain));
+    // An announcement may be for an image an earlier acquire already
+    // stepped past; then the loop finds no image and waits again.
+    if (CallbackHub::Clock::now() >= deadline) return false;
+    hub_->waitForImage(seen, deadline);
   }
 }
 
