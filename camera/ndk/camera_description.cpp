@@ -2,24 +2,34 @@
 
 #include <media/NdkImage.h>
 
+#include <memory>
+
 #include "camera/ndk/frame_sizes.h"
 
 namespace velmora::camera {
 
 namespace {
 
+// The NDK's lists and metadata are freed however the description ends,
+// a copy that runs out of memory included.
+struct IdListFree {
+  void operator()(ACameraIdList* ids) const { ACameraManager_deleteCameraIdList(ids); }
+};
+struct MetadataFree {
+  void operator()(ACameraMetadata* metadata) const { ACameraMetadata_free(metadata); }
+};
+
 // The id of camera `index`, or nothing when there is no such camera.
 std::optional<std::string> cameraId(ACameraManager* manager, int index) {
-  ACameraIdList* ids = nullptr;
-  if (ACameraManager_getCameraIdList(manager, &ids) != ACAMERA_OK || ids == nullptr) {
+  ACameraIdList* list = nullptr;
+  if (ACameraManager_getCameraIdList(manager, &list) != ACAMERA_OK || list == nullptr) {
     return std::nullopt;
   }
-  std::optional<std::string> id;
-  if (index >= 0 && index < ids->numCameras && ids->cameraIds[index] != nullptr) {
-    id = ids->cameraIds[index];
+  const std::unique_ptr<ACameraIdList, IdListFree> ids(list);
+  if (index < 0 || index >= ids->numCameras || ids->cameraIds[index] == nullptr) {
+    return std::nullopt;
   }
-  ACameraManager_deleteCameraIdList(ids);
-  return id;
+  return std::string(ids->cameraIds[index]);
 }
 
 // Each configuration is four int32 values: format, width, height, and
@@ -58,16 +68,14 @@ std::vector<uint8_t> awbModes(const ACameraMetadata* characteristics) {
 std::optional<CameraDescription> describeCamera(ACameraManager* manager, int index) {
   std::optional<std::string> id = cameraId(manager, index);
   if (!id) return std::nullopt;
-  ACameraMetadata* characteristics = nullptr;
-  if (ACameraManager_getCameraCharacteristics(manager, id->c_str(), &characteristics) !=
-          ACAMERA_OK ||
-      characteristics == nullptr) {
+  ACameraMetadata* metadata = nullptr;
+  if (ACameraManager_getCameraCharacteristics(manager, id->c_str(), &metadata) != ACAMERA_OK ||
+      metadata == nullptr) {
     return std::nullopt;
   }
-  CameraDescription description{std::move(*id), yuvOutputSizes(characteristics),
-                                awbModes(characteristics)};
-  ACameraMetadata_free(characteristics);
-  return description;
+  const std::unique_ptr<ACameraMetadata, MetadataFree> characteristics(metadata);
+  return CameraDescription{std::move(*id), yuvOutputSizes(characteristics.get()),
+                           awbModes(characteristics.get())};
 }
 
 }  // namespace velmora::camera
