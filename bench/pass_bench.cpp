@@ -14,13 +14,15 @@
 
 #include "bench/bench_frames.h"
 #include "bench/frame_benchmarks.h"
-#include "frames/frame_buffer_pair.h"
+#include "camera/frame_read.h"
 #include "frames/frame_pass.h"
 #include "frames/kernels/row_kernels.h"
 #include "frames/reference_delivery.h"
 
 namespace velmora::bench {
 namespace {
+
+using camera::readIntoFrameBuffer;
 
 constexpr FrameSize kSizes[] = {{1280, 720}, {1920, 1080}};
 

@@ -2,7 +2,7 @@
 
 // Constructed in this order when the library loads and destroyed in reverse
 // (frame buffer first) when it unloads.
-cv::VideoCapture mCamera;
+velmora::camera::Capture mCamera;
 cv::Mat mCameraBitmapdata;
 
 bool mCamIsRunning = false;

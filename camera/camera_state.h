@@ -10,13 +10,13 @@
 #include <cstdint>
 
 #include <opencv2/core/mat.hpp>
-#include <opencv2/videoio.hpp>
 
+#include "camera/capture.h"
 #include "camera/export.h"
 
 extern "C" {
 
-VELMORA_EXPORT extern cv::VideoCapture mCamera;
+VELMORA_EXPORT extern velmora::camera::Capture mCamera;
 VELMORA_EXPORT extern bool mCamIsRunning;
 VELMORA_EXPORT extern bool mRotation;
 VELMORA_EXPORT extern bool mDebugModel;

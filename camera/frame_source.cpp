@@ -1,7 +1,7 @@
 #include "camera/frame_source.h"
 
 #include "camera/camera_state.h"
-#include "frames/frame_buffer_pair.h"
+#include "camera/frame_read.h"
 
 namespace velmora::camera {
 

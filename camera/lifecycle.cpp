@@ -1,12 +1,24 @@
 #include "camera/lifecycle.h"
 
 #include "camera/camera_state.h"
+#include "camera/capture_properties.h"
 #include "camera/preview_sizes.h"
 
 namespace velmora::camera {
 
 namespace {
 
+#if defined(VELMORA_NDK_CAMERA)
+// The NDK capture is a backend of its own: it takes the index as it comes.
+bool openCapture(int32_t index) {
+  try {
+    mCamera.open(index);
+    return mCamera.isOpened();
+  } catch (...) {
+    return false;
+  }
+}
+#else
 #ifdef __ANDROID__
 constexpr int kPlatformBackend = cv::CAP_ANDROID;
 #else
@@ -31,6 +43,7 @@ bool openCapture(int32_t index) {
     return false;
   }
 }
+#endif
 
 // Releasing must not stop the close from completing, nor an open's report
 // from reaching the script.
@@ -43,7 +56,7 @@ void releaseCapture() {
 
 const char* previewSizes() {
   try {
-    return previewSizesText(mCamera);
+    return previewSizesText(mCamera.get(kPropertyPreviewSizes));
   } catch (...) {
     return nullptr;
   }

@@ -10,6 +10,13 @@ uint64_t previewSizesAddress(double answer, unsigned pointerBits) {
   return pointerBits == 32 ? (pattern & 0xffffffffu) : pattern;
 }
 
+double previewSizesAnswer(const char* text) {
+  const uint64_t pattern = reinterpret_cast<uintptr_t>(text);
+  double answer = 0.0;
+  std::memcpy(&answer, &pattern, sizeof answer);
+  return answer;
+}
+
 bool previewSizesCarryPointer() {
 #if defined(VELMORA_PREVIEW_SIZES_POINTER)
   return true;
@@ -18,10 +25,9 @@ bool previewSizesCarryPointer() {
 #endif
 }
 
-const char* previewSizesText(cv::VideoCapture& capture) {
+const char* previewSizesText(double answer) {
   if (!previewSizesCarryPointer()) return nullptr;
-  const uint64_t address = previewSizesAddress(
-      capture.get(CV_CAP_PROP_SUPPORTED_PREVIEW_SIZES_STRING), sizeof(void*) * 8);
+  const uint64_t address = previewSizesAddress(answer, sizeof(void*) * 8);
   return reinterpret_cast<const char*>(static_cast<uintptr_t>(address));
 }
 

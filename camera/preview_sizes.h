@@ -7,15 +7,12 @@
 // removed in OpenCV 3.0): they answer with a plain number, such as -1, that
 // must never be taken for an address.  So the answer is read as a pointer
 // only in a build configured with VELMORA_PREVIEW_SIZES_POINTER, for a
-// capture facility known to carry one.
+// capture facility known to carry one: the extension's own NDK capture,
+// which answers with previewSizesAnswer.
 #ifndef VELMORA_CAMERA_PREVIEW_SIZES_H_
 #define VELMORA_CAMERA_PREVIEW_SIZES_H_
 
 #include <cstdint>
-
-#include <opencv2/videoio.hpp>
-// Property 1025 has no cv:: name, only its legacy one.
-#include <opencv2/videoio/legacy/constants_c.h>
 
 namespace velmora {
 
@@ -23,14 +20,19 @@ namespace velmora {
 // `pointerBits` (32 or 64) bits; 0 means no text.
 uint64_t previewSizesAddress(double answer, unsigned pointerBits);
 
+// The answer that carries `text` (nullptr: no text) for a reader on this
+// target: the pointer's bits in the low-order bits of the pattern, the rest
+// zero, which both pointer widths read back as `text`.
+double previewSizesAnswer(const char* text);
+
 // Whether the capture facility this library is built for answers property
 // 1025 with a text pointer: decided when the library is configured, since a
 // capture cannot tell a pointer from a plain number.
 bool previewSizesCarryPointer();
 
-// The preview-sizes text of the open capture, or nullptr when it has none.
-// The text belongs to the capture.
-const char* previewSizesText(cv::VideoCapture& capture);
+// The preview-sizes text carried by the capture's answer to property 1025,
+// or nullptr when it has none.  The text belongs to the capture.
+const char* previewSizesText(double answer);
 
 }  // namespace velmora
 

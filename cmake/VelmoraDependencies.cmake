@@ -1,10 +1,14 @@
 # Locates OpenCV's core, imgproc and videoio modules and the Android log
-# library.  Debian's per-module OpenCV packages ship no CMake package file and
+# library.  A build with the NDK camera captures without videoio; only the
+# desktop's tests and tools still use it then.  Debian's per-module OpenCV packages ship no CMake package file and
 # android-liblog-dev no pkg-config file, so on the desktop both are found by
 # header and library name; an Android build finds OpenCV's SDK through
 # OpenCV_DIR and the NDK's own log library.
 
-set(_velmora_opencv_modules core imgproc videoio)
+set(_velmora_opencv_modules core imgproc)
+if(VELMORA_DESKTOP OR NOT VELMORA_NDK_CAMERA)
+  list(APPEND _velmora_opencv_modules videoio)
+endif()
 if(VELMORA_DESKTOP)
   list(APPEND _velmora_opencv_modules imgcodecs)
 endif()

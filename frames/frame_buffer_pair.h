@@ -11,16 +11,16 @@
 #define VELMORA_FRAMES_FRAME_BUFFER_PAIR_H_
 
 #include <opencv2/core/mat.hpp>
-#include <opencv2/videoio.hpp>
 
 namespace velmora {
 
-// Reads the next frame into the frame buffer as `capture >> frameBuffer`
-// does (grab, then retrieve; a failed grab empties the buffer, a failed
-// retrieve leaves it as it was), but hands the capture the buffer shaped
-// like the frame it is about to deliver, so that a frame of the size last
-// read lands in the same memory.
-void readIntoFrameBuffer(cv::VideoCapture& capture, cv::Mat& frameBuffer, bool rotate);
+// Where the next frame read into the frame buffer should land: the buffer
+// itself, or, when it is half of a pair, the half shaped like the frame as
+// read (rotating) or nothing (not rotating: the pair goes back to a single
+// frame, which the capture allocates for the empty landing).  A capture that
+// fills the landing in place puts a frame of the size last read into the
+// same memory.
+cv::Mat landingForNextFrame(const cv::Mat& frameBuffer, bool rotate);
 
 // After the read, when rotating a frame of 8-bit samples: makes the frame
 // buffer the half that the turned frame goes to (raw.cols rows of raw.rows

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
+#include <opencv2/videoio.hpp>
 
-#include "frames/frame_buffer_pair.h"
+#include "camera/frame_read.h"
 #include "frames/frame_pass.h"
 #include "frames/kernels/row_kernels.h"
 #include "frames/overlay.h"
@@ -24,6 +25,7 @@
 namespace velmora::testing {
 namespace {
 
+using camera::readIntoFrameBuffer;
 using kernels::RowKernels;
 
 struct Orientation {

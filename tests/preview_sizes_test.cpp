@@ -35,34 +35,33 @@ TEST(PreviewSizesTest, DecodesTheAddressForEachPointerWidth) {
   }
 }
 
-// A capture whose property 1025 answers with a fixed double.
-class FixedAnswerCapture : public cv::VideoCapture {
- public:
-  explicit FixedAnswerCapture(double answer) : answer_(answer) {}
-  double get(int property) const override {
-    return property == CV_CAP_PROP_SUPPORTED_PREVIEW_SIZES_STRING ? answer_ : -1.0;
+// The answer a capture gives for a text reads back as that text's address
+// with either pointer width, once the address fits the reader's pointers.
+TEST(PreviewSizesTest, TheAnswerForATextCarriesItsAddressForEachPointerWidth) {
+  static const char kSizes[] = "640x480";
+  const uint64_t address = reinterpret_cast<uintptr_t>(kSizes);
+  EXPECT_EQ(previewSizesAddress(previewSizesAnswer(kSizes), 64), address);
+  if (sizeof(void*) == 4) {
+    EXPECT_EQ(previewSizesAddress(previewSizesAnswer(kSizes), 32), address);
   }
-
- private:
-  double answer_;
-};
+  EXPECT_EQ(previewSizesAddress(previewSizesAnswer(nullptr), 32), 0u);
+  EXPECT_EQ(previewSizesAddress(previewSizesAnswer(nullptr), 64), 0u);
+}
 
 // Built twice: as the library is built by default, where the answer is never
 // taken for an address, and configured for a capture that carries a pointer.
 TEST(PreviewSizesTest, TheBuildDecidesWhetherTheAnswerIsAPointer) {
   static const char kSizes[] = "640x480,1280x720";
-  const uint64_t address = reinterpret_cast<uintptr_t>(kSizes);
-  FixedAnswerCapture carrying(fromPattern(address));
-  FixedAnswerCapture none(fromPattern(0));
-  FixedAnswerCapture plainNumber(-1.0);
+  const double carrying = previewSizesAnswer(kSizes);
+  const double none = fromPattern(0);
 #if defined(VELMORA_PREVIEW_SIZES_POINTER)
   EXPECT_TRUE(previewSizesCarryPointer());
   EXPECT_EQ(previewSizesText(carrying), kSizes);
   EXPECT_EQ(previewSizesText(none), nullptr);
 #else
   EXPECT_FALSE(previewSizesCarryPointer());
-  for (FixedAnswerCapture* capture : {&carrying, &none, &plainNumber}) {
-    EXPECT_EQ(previewSizesText(*capture), nullptr);
+  for (double answer : {carrying, none, -1.0}) {
+    EXPECT_EQ(previewSizesText(answer), nullptr);
   }
 #endif
 }

@@ -32,8 +32,14 @@ if(NOT VELMORA_FUZZ)
   endif()
 
   # The suites that drive all five functions through all five operations,
-  # again against the linked copy.
-  foreach(suite camera_lifecycle_virtual_test capture_settings_test frame_delivery_test)
+  # again against the linked copy: on the virtual camera, or on the NDK
+  # camera's stand-in.
+  if(VELMORA_NDK_CAMERA)
+    set(linked_suites ndk_capture_test ndk_capture_faults_test)
+  else()
+    set(linked_suites camera_lifecycle_virtual_test capture_settings_test frame_delivery_test)
+  endif()
+  foreach(suite ${linked_suites})
     add_dependencies(${suite} VelmoraNativeCamera_linked)
     gtest_discover_tests(${suite} TEST_PREFIX "linked_runtime." DISCOVERY_MODE PRE_TEST
                          DISCOVERY_TIMEOUT 60
@@ -41,12 +47,14 @@ if(NOT VELMORA_FUZZ)
                                     ENVIRONMENT "VELMORA_EXTENSION_LIBRARY=${VELMORA_LINKED_EXTENSION_PATH}")
   endforeach()
   # And end to end: status event, white balance, turned bitmaps.
-  add_test(NAME linked_runtime.camera_run
-           COMMAND velmora-camera-run --library ${VELMORA_LINKED_EXTENSION_PATH}
-                   --virtual-camera on --size 320x240 --rotate --overlay --white-balance 2
-                   --frames 10)
-  set_tests_properties(linked_runtime.camera_run PROPERTIES
-    ENVIRONMENT "${VELMORA_TEST_SANITIZER_ENVIRONMENT}" TIMEOUT 120)
+  if(NOT VELMORA_NDK_CAMERA)
+    add_test(NAME linked_runtime.camera_run
+             COMMAND velmora-camera-run --library ${VELMORA_LINKED_EXTENSION_PATH}
+                     --virtual-camera on --size 320x240 --rotate --overlay --white-balance 2
+                     --frames 10)
+    set_tests_properties(linked_runtime.camera_run PROPERTIES
+      ENVIRONMENT "${VELMORA_TEST_SANITIZER_ENVIRONMENT}" TIMEOUT 120)
+  endif()
 endif()
 
 # The configure check of an Android build, run without an NDK.

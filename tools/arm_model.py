@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Cycles per pixel of every row kernel on ARM cores, from LLVM's model.
 
+The kernels are the delivery rows (row_kernels_neon.cpp against
+row_kernels_c.cpp) and the YUV to BGR rows (yuv_row_kernels_neon.cpp
+against yuv_row_kernels_c.cpp).
+
 Each kernel source is compiled with clang for the target and core, the
 innermost loop that stores the most output bytes per pass (the main loop,
 not a tail) is cut out of the assembly of the kernel and of the functions it
@@ -55,15 +59,26 @@ TARGETS = [
            "aarch64-linux-gnu", "cortex-a76", "cortex-a76"),
 ]
 
-# Kernel, output bytes per pixel, NEON function, reference function.
+# The NEON and the reference source of each family of kernels.
+UNITS = {
+    "rows": ("frames/kernels/row_kernels_neon.cpp", "frames/kernels/row_kernels_c.cpp"),
+    "yuv": ("frames/kernels/yuv_row_kernels_neon.cpp", "frames/kernels/yuv_row_kernels_c.cpp"),
+}
+
+# Kernel, output bytes per pixel, NEON function, reference function, family.
 KERNELS = [
-    ("convertRow3", 4, "ConvertRow3_NEON", "ConvertRow3_C"),
-    ("convertRow4", 4, "ConvertRow4_NEON", "ConvertRow4_C"),
-    ("convertMirrorRow3", 4, "ConvertMirrorRow3_NEON", "ConvertMirrorRow3_C"),
-    ("convertMirrorRow4", 4, "ConvertMirrorRow4_NEON", "ConvertMirrorRow4_C"),
-    ("packRow", 3, "PackRow_NEON", "PackRow_C"),
+    ("convertRow3", 4, "ConvertRow3_NEON", "ConvertRow3_C", "rows"),
+    ("convertRow4", 4, "ConvertRow4_NEON", "ConvertRow4_C", "rows"),
+    ("convertMirrorRow3", 4, "ConvertMirrorRow3_NEON", "ConvertMirrorRow3_C", "rows"),
+    ("convertMirrorRow4", 4, "ConvertMirrorRow4_NEON", "ConvertMirrorRow4_C", "rows"),
+    ("packRow", 3, "PackRow_NEON", "PackRow_C", "rows"),
     # One turned pixel is written twice: 4 bitmap bytes and 3 frame bytes.
-    ("rotateRows3", 7, "RotateRows3_NEON", "RotateRows3_C"),
+    ("rotateRows3", 7, "RotateRows3_NEON", "RotateRows3_C", "rows"),
+    # YUV 4:2:0 to 3-byte BGR, two rows at a time, one kernel per layout of
+    # the chroma.
+    ("yuvNv21Rows", 3, "YuvNv21Rows_NEON", "YuvNv21Rows_C", "yuv"),
+    ("yuvNv12Rows", 3, "YuvNv12Rows_NEON", "YuvNv12Rows_C", "yuv"),
+    ("yuvPlanarRows", 3, "YuvPlanarRows_NEON", "YuvPlanarRows_C", "yuv"),
 ]
 
 REFERENCE_FUNCTION = re.compile(r"velmora::kernels::(\w+_C|\w+Reference)\(")
@@ -253,16 +268,18 @@ def main():
     summary = {}
     for target in TARGETS:
         units = {}
-        for kind, source in (("neon", "frames/kernels/row_kernels_neon.cpp"),
-                             ("reference", "frames/kernels/row_kernels_c.cpp")):
-            functions = split_functions(compile_to_assembly(source, target))
-            units[kind] = (source, functions, demangle(list(functions)))
-        for kernel, bytes_per_pixel, neon_function, reference_function in KERNELS:
-            neon, neon_pixels = model(*units["neon"][:1], neon_function, bytes_per_pixel, target,
-                                      units["neon"][1], units["neon"][2], False, args.keep)
+        for family, sources in UNITS.items():
+            for kind, source in zip(("neon", "reference"), sources):
+                functions = split_functions(compile_to_assembly(source, target))
+                units[(family, kind)] = (source, functions, demangle(list(functions)))
+        for kernel, bytes_per_pixel, neon_function, reference_function, family in KERNELS:
+            neon_unit = units[(family, "neon")]
+            reference_unit = units[(family, "reference")]
+            neon, neon_pixels = model(neon_unit[0], neon_function, bytes_per_pixel, target,
+                                      neon_unit[1], neon_unit[2], False, args.keep)
             reference, reference_pixels = model(
-                units["reference"][0], reference_function, bytes_per_pixel, target,
-                units["reference"][1], units["reference"][2], True, args.keep)
+                reference_unit[0], reference_function, bytes_per_pixel, target,
+                reference_unit[1], reference_unit[2], True, args.keep)
             summary[(kernel, target.name, target.core)] = (neon, reference)
             print(f"| {kernel} | {target.label()} | {neon:.3f} | {neon_pixels:g} | "
                   f"{reference:.3f} | {reference_pixels:g} | {reference / neon:.1f}x |")
@@ -270,6 +287,13 @@ def main():
     convert, _ = summary[("convertRow3", "aarch64", "cortex-a53")]
     print(f"neon model: rotate {rotate:.2f} cycles/px, convert {convert:.2f} cycles/px, "
           f"reference rotate {reference_rotate:.2f} cycles/px (cortex-a53, aarch64)")
+    # The camera's YUV frame converted to BGR beside the upright conversion
+    # of a BGR frame into the bitmap, per pixel: the goal is no slower.
+    for target in TARGETS:
+        yuv, _ = summary[("yuvNv21Rows", target.name, target.core)]
+        upright, _ = summary[("convertRow3", target.name, target.core)]
+        print(f"yuv model: NV21 to BGR {yuv:.2f} cycles/px against convertRow3 {upright:.2f} "
+              f"({yuv / upright:.2f}x; {target.label()})")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Prints a model of the row kernels' speed on ARM cores (Cortex-A53 in 64-
 # and 32-bit builds, Cortex-A76): cycles per pixel of each NEON kernel's inner
-# loop and of the plain reference compiled with the same flags, from LLVM's
-# machine-code analyser.  See bench/ARM.md for what the model leaves out.
+# loop (the delivery rows and the YUV to BGR rows) and of the plain reference
+# compiled with the same flags, from LLVM's machine-code analyser.  See
+# bench/ARM.md for what the model leaves out.
 #
 #   tools/arm_model.sh                 the table
 #   tools/arm_model.sh --keep DIR      also keep each analysed loop in DIR

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Builds Release and runs the frame-delivery benchmarks, then writes the
-# results table to bench/RESULTS.md (medians of repeated runs, one process
-# per suite so that ratios are measured side by side).
+# Builds Release and runs the benchmarks, then writes each suite's results
+# table (medians of repeated runs, one process per suite so that ratios are
+# measured side by side): frame delivery to bench/RESULTS.md, the YUV to BGR
+# conversion to bench/YUV.md.
 #
-#   tools/bench.sh                       build-bench/, 5 repetitions
+#   tools/bench.sh                       build-bench/, 5 repetitions, both suites
+#   tools/bench.sh yuv                   one suite: delivery or yuv
 #   BENCH_BUILD_DIR=dir BENCH_REPETITIONS=n tools/bench.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -14,11 +16,24 @@ repetitions=${BENCH_REPETITIONS:-5}
 results=out/bench
 mkdir -p "$results"
 
+suites=${*:-delivery yuv}
+targets=""
+for suite in $suites; do
+  case "$suite" in
+    delivery) targets="$targets frame_delivery_bench grab_data_bench" ;;
+    yuv) targets="$targets yuv_bench" ;;
+    *) echo "unknown suite $suite (delivery, yuv)" >&2; exit 2 ;;
+  esac
+done
+
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCHMARKS=ON
-cmake --build "$build" -j "$(nproc)" --target frame_delivery_bench grab_data_bench
+# shellcheck disable=SC2086
+cmake --build "$build" -j "$(nproc)" --target $targets
 
 options="--benchmark_repetitions=$repetitions --benchmark_report_aggregates_only=true
   --benchmark_min_time=0.2 --benchmark_format=json"
+
+case " $suites " in *" delivery "*)
 # shellcheck disable=SC2086
 "$build/bin/frame_delivery_bench" $options > "$results/frame_delivery.json"
 # The virtual camera serves frames as fast as they are asked for.
@@ -29,3 +44,11 @@ OPENCV_LOG_LEVEL=ERROR VELMORA_VCAM_FPS=0 LD_PRELOAD="$PWD/$build/lib/libvelmora
 python3 bench/results_table.py "$results/frame_delivery.json" "$results/grab_data.json" \
   "tools/bench.sh" > bench/RESULTS.md
 echo "wrote bench/RESULTS.md"
+;; esac
+
+case " $suites " in *" yuv "*)
+# shellcheck disable=SC2086
+"$build/bin/yuv_bench" $options > "$results/yuv.json"
+python3 bench/yuv_table.py "$results/yuv.json" "tools/bench.sh yuv" > bench/YUV.md
+echo "wrote bench/YUV.md"
+;; esac

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the row functions and their test for 64- and 32-bit ARM with
-# Debian's cross compilers and runs it under qemu-user, so the NEON rows are
-# checked against the reference on a machine without an ARM processor.
+# Builds the row functions and their tests (the delivery rows and the YUV to
+# BGR conversion) for 64- and 32-bit ARM with Debian's cross compilers and
+# runs them under qemu-user, so the NEON rows are checked against the
+# reference on a machine without an ARM processor.
 #
 #   tools/kernels_cross_test.sh            both targets
 #   tools/kernels_cross_test.sh aarch64    one of aarch64, armhf
