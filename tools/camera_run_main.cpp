@@ -35,6 +35,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+#ifdef VELMORA_NDK_CAMERA_LIBRARY
+  // This build's extension captures through the NDK camera, here its
+  // desktop stand-in, which the VELMORA_NDK_* variables configure
+  // (ndk_camera/README.md): the V4L2 devices and the virtual camera play no
+  // part.
+  std::cout << "camera: the NDK camera, " << VELMORA_NDK_CAMERA_LIBRARY << "\n";
+#else
   if (needsVirtualCamera(options.virtualCamera)) {
     std::cout << (options.virtualCamera == VirtualCameraUse::kOn
                       ? "starting again with the virtual camera preloaded\n"
@@ -56,6 +63,7 @@ int main(int argc, char** argv) {
   } else {
     std::cout << "camera: the machine's own /dev/video devices\n";
   }
+#endif
 
   // The command reports failures in its own words; OpenCV's warnings about
   // them would only repeat it.  An OPENCV_LOG_LEVEL the user set wins.

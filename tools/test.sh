@@ -19,7 +19,10 @@
 #   format   every C/C++ source and header of ours checked against
 #            .clang-format (clang-format --dry-run; build folders and .deps
 #            left out)
-#   native   the normal build in build/ and its whole CTest suite
+#   native   the normal build in build/ and its whole CTest suite, then the
+#            build with the NDK camera's capture (-DVELMORA_NDK_CAMERA=ON, as
+#            on Android) in build-ndk/, against the NDK camera's desktop
+#            stand-in, its whole suite and the command run on it
 #   runtime  the extension alone in build-runtime/, configured as a shipped
 #            build is (Release, VELMORA_RUNTIME_LIBRARY naming a runtime
 #            library, here build/'s desktop runtime libvelmora_runtime.so): its
@@ -33,9 +36,14 @@
 #            tools/cross_sysroot.sh, and its whole CTest suite run under
 #            qemu-user
 #   arm64    the same for 64-bit ARM in build-arm64/
+#            (i386, armhf and arm64 also build with the NDK camera's capture
+#            in build-ARCH-ndk/ and run that suite)
 #   sanitize everything built with AddressSanitizer and
 #            UndefinedBehaviorSanitizer (GCC) in build-asan/, and its whole
-#            CTest suite, the leak check under LeakSanitizer among it
+#            CTest suite, the leak check under LeakSanitizer among it; the
+#            same with the NDK camera's capture in build-asan-ndk/; and the
+#            capture's and the stand-in's suites under ThreadSanitizer in
+#            build-tsan-ndk/
 #   fuzz     the libFuzzer target built with clang in build-fuzz/ and run
 #            for a minute (fuzz/README.md)
 #   arm      the row kernels, NEON included, cross-built for 64- and 32-bit
@@ -107,6 +115,12 @@ stage_native() {
   configure -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_LEAK_CHECKER=$leak_checker
   cmake --build build -j "$jobs"
   run_ctest --test-dir build
+  configure -S . -B build-ndk -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+    -DVELMORA_NDK_CAMERA=ON
+  cmake --build build-ndk -j "$jobs"
+  run_ctest --test-dir build-ndk
+  run_check build-ndk/bin/velmora-camera-run --size 640x480 --rotate \
+    --overlay --white-balance 2 --frames 10
 }
 
 stage_runtime() {
@@ -139,6 +153,13 @@ cross_stage() {
     -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" "$@"
   cmake --build "build-$arch" -j "$jobs"
   run_ctest --test-dir "build-$arch"
+  # The same with the NDK camera's capture, on the libraries unpacked above.
+  if [ "$arch" = i386 ]; then root_variable=VELMORA_I386_ROOT; else root_variable=VELMORA_CROSS_ROOT; fi
+  configure -S . -B "build-$arch-ndk" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" -DVELMORA_NDK_CAMERA=ON \
+    -D$root_variable="$PWD/build-$arch/$arch-root" "$@"
+  cmake --build "build-$arch-ndk" -j "$jobs"
+  run_ctest --test-dir "build-$arch-ndk"
 }
 
 # The kernel's answer is asked again on every run (-U), so that a build
@@ -160,6 +181,21 @@ stage_sanitize() {
     -DVELMORA_SANITIZE=ON
   cmake --build build-asan -j "$jobs"
   run_ctest --test-dir build-asan
+  configure -S . -B build-asan-ndk -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+    -DVELMORA_SANITIZE=ON -DVELMORA_NDK_CAMERA=ON
+  cmake --build build-asan-ndk -j "$jobs"
+  run_ctest --test-dir build-asan-ndk
+  # The capture meets the NDK's callback threads, and the stand-in has
+  # threads of its own: both under ThreadSanitizer (GCC), any report fatal.
+  tsan=-fsanitize=thread
+  configure -S . -B build-tsan-ndk -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+    -DVELMORA_NDK_CAMERA=ON -DCMAKE_C_FLAGS=$tsan -DCMAKE_CXX_FLAGS=$tsan \
+    -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan
+  cmake --build build-tsan-ndk -j "$jobs" --target ndk_capture_test ndk_capture_faults_test \
+    ndk_capture_object_test ndk_camera_stand_in_test ndk_camera_environment_test
+  export TSAN_OPTIONS=halt_on_error=1
+  run_ctest --test-dir build-tsan-ndk -R 'Ndk|NearestFrame|StandIn'
+  unset TSAN_OPTIONS
 }
 
 stage_fuzz() {
