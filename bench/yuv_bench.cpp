@@ -4,7 +4,10 @@
 // limited-range BT.601 matrix and with the full-range one we use, OpenCV's
 // cvtColor (limited range, one thread), and memcpy of the BGR bytes.  The
 // frame is NV21 without row padding, the most common camera layout, with
-// random samples.  bench/yuv_table.py turns the JSON into bench/YUV.md.
+// random samples.  Then what GrabData costs on Android once the camera's
+// image is ready: the conversion into the frame buffer as the capture does
+// it (into the memory the last frame of the size left) and the pass into
+// the script's bitmap.  bench/yuv_table.py turns the JSON into bench/YUV.md.
 #include <benchmark/benchmark.h>
 #include <libyuv/convert_argb.h>
 #include <libyuv/cpu_id.h>
@@ -17,6 +20,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "frames/frame_buffer_pair.h"
+#include "frames/frame_pass.h"
 #include "frames/kernels/yuv_row_kernels.h"
 #include "frames/yuv_to_bgr.h"
 
@@ -106,6 +111,31 @@ void BM_MemcpyBgrBytes(benchmark::State& state) {
   finish(state, f);
 }
 
+// The conversion and the pass of one GrabData, from an image already in
+// the reader: upright or turned, mirrored, into a bitmap of the delivered
+// frame's shape.
+void BM_ReadyImageToBitmap(benchmark::State& state, bool rotate) {
+  const Nv21Frame f(state);
+  const DeliverySettings settings{rotate, 1, false};
+  const int bitmapWidth = rotate ? f.height : f.width;
+  const int bitmapHeight = rotate ? f.width : f.height;
+  std::vector<uint32_t> bitmap(static_cast<size_t>(bitmapWidth) * bitmapHeight);
+  const BitmapPixels pixels{bitmap.data(), static_cast<uint32_t>(bitmapWidth),
+                            static_cast<uint32_t>(bitmapHeight),
+                            static_cast<uint32_t>(bitmapWidth)};
+  cv::Mat frameBuffer;
+  for (auto _ : state) {
+    cv::Mat landing = landingForNextFrame(frameBuffer, rotate);
+    landing.create(f.height, f.width, CV_8UC3);
+    convertYuvToBgr(f.planes(), f.width, f.height, landing.data,
+                    static_cast<ptrdiff_t>(landing.step));
+    frameBuffer = landing;
+    FramePass::prepare(frameBuffer, settings).finish(pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bitmap.size() * 4));
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h"})->Unit(benchmark::kMicrosecond);
   for (const FrameSize s : kSizes) b->Args({s.width, s.height});
@@ -131,6 +161,8 @@ void registerBenchmarks() {
   }
   benchmark::RegisterBenchmark("YuvToBgr/CvtColorNV21", BM_CvtColorNv21)->Apply(sizes);
   benchmark::RegisterBenchmark("Memcpy/BgrBytes", BM_MemcpyBgrBytes)->Apply(sizes);
+  benchmark::RegisterBenchmark("ReadyImage/Upright", BM_ReadyImageToBitmap, false)->Apply(sizes);
+  benchmark::RegisterBenchmark("ReadyImage/Turned", BM_ReadyImageToBitmap, true)->Apply(sizes);
 }
 
 }  // namespace

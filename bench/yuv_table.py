@@ -53,6 +53,10 @@ def main():
          "YuvToBgr/LibyuvNV21ToRGB24FullRangeSSSE3"),
         ("cv::cvtColor COLOR_YUV2BGR_NV21 (limited range, one thread)", "YuvToBgr/CvtColorNV21"),
         ("memcpy of the BGR bytes", COPY),
+        ("GrabData from a ready image: conversion and pass, upright, mirrored",
+         "ReadyImage/Upright"),
+        ("GrabData from a ready image: conversion and pass, turned, mirrored",
+         "ReadyImage/Turned"),
     ]
 
     lines = [
