@@ -3,6 +3,7 @@
 #include "camera/camera_state.h"
 #include "camera/capture_properties.h"
 #include "camera/preview_sizes.h"
+#include "logging/extension_log.h"
 
 namespace velmora::camera {
 
@@ -15,6 +16,7 @@ bool openCapture(int32_t index) {
     mCamera.open(index);
     return mCamera.isOpened();
   } catch (...) {
+    log::caughtException("Opening the camera");
     return false;
   }
 }
@@ -40,6 +42,7 @@ bool openCapture(int32_t index) {
     }
     return mCamera.isOpened();
   } catch (...) {
+    log::caughtException("Opening the camera");
     return false;
   }
 }
@@ -51,6 +54,7 @@ void releaseCapture() {
   try {
     mCamera.release();
   } catch (...) {
+    log::caughtException("Releasing the camera");
   }
 }
 
@@ -58,6 +62,7 @@ const char* previewSizes() {
   try {
     return previewSizesText(mCamera.get(kPropertyPreviewSizes));
   } catch (...) {
+    log::caughtException("Reading the preview sizes");
     return nullptr;
   }
 }
@@ -80,6 +85,8 @@ void closeAndForget() {
   mCameraWidth = 0.0;
   mCameraHeight = 0.0;
 }
+
+bool isRunning() { return mCamIsRunning; }
 
 }  // namespace velmora::camera
 

@@ -15,11 +15,14 @@ struct Opening {
 
 // Closes any running camera, then opens camera `index`.  A capture that
 // throws while opening counts as a camera that did not open, and one that
-// did not open is released.
+// did not open is released.  What the capture threw goes to the log.
 Opening reopen(int32_t index);
 
 // Closes the camera, frees the frame buffer and forgets the recorded size.
 void closeAndForget();
+
+// Whether a camera is open: the state mCamIsRunning records.
+bool isRunning();
 
 }  // namespace velmora::camera
 

@@ -4,6 +4,7 @@
 
 #include "camera/camera_state.h"
 #include "camera/capture_properties.h"
+#include "logging/extension_log.h"
 
 namespace velmora::camera {
 
@@ -18,9 +19,10 @@ void applySize(int32_t width, int32_t height) {
 void applyWhiteBalance(int32_t mode) {
   try {
     mCamera.set(kPropertyWhiteBalance, static_cast<double>(mode));
-  } catch (const cv::Exception&) {
+  } catch (const cv::Exception& e) {
     // The device may not support white balance; the script asked for a
-    // preference, not a guarantee.
+    // preference, not a guarantee, so the refusal is information only.
+    log::info("white balance mode %d refused by the camera: %s", mode, e.what());
   }
 }
 

@@ -13,7 +13,8 @@ namespace velmora::camera {
 void applySize(int32_t width, int32_t height);
 
 // Passes white-balance mode `mode` to the running camera.  A device without
-// white balance refuses it, and that refusal is dropped.
+// white balance refuses it; the refusal goes to the log at information
+// priority and goes no further.
 void applyWhiteBalance(int32_t mode);
 
 }  // namespace velmora::camera

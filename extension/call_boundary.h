@@ -9,26 +9,20 @@
 #ifndef VELMORA_EXTENSION_CALL_BOUNDARY_H_
 #define VELMORA_EXTENSION_CALL_BOUNDARY_H_
 
-#include <exception>
-
 #include "extension/runtime_bridge.h"
+#include "logging/extension_log.h"
 
 namespace velmora {
 
-// Writes "<function> ended by an exception: <what>" at error priority under
-// the extension's log tag.
-void logContainedException(const char* function, const char* what) noexcept;
-
 // Runs `body` for the extension function named `function`.  The camera state
-// is consistent at every point that can throw.
+// is consistent at every point that can throw.  The log line reads
+// "<function> ended by an exception: <what>".
 template <typename Body>
 FREObject containExceptions(const char* function, Body&& body) noexcept {
   try {
     body();
-  } catch (const std::exception& e) {
-    logContainedException(function, e.what());
   } catch (...) {
-    logContainedException(function, "unknown exception");
+    log::caughtException(function);
   }
   return nullptr;
 }

@@ -1,6 +1,6 @@
 // GrabData: the camera's next frame into the script's bitmap.
-#include "camera/camera_state.h"
 #include "camera/frame_source.h"
+#include "camera/lifecycle.h"
 #include "extension/argument_reader.h"
 #include "extension/call_boundary.h"
 #include "extension/script_functions.h"
@@ -9,7 +9,7 @@ extern "C" {
 
 FREObject GrabData(FREContext, void*, uint32_t argc, FREObject argv[]) {
   return velmora::containExceptions("GrabData", [&] {
-    if (!mCamIsRunning) return;
+    if (!velmora::camera::isRunning()) return;
     const velmora::FramePass pass = velmora::camera::prepareNextFrame();
     // The frame goes to the bitmap between one acquire and one release, with
     // nothing but the pass in between.  A bitmap that cannot be acquired (no

@@ -1,11 +1,10 @@
 // InitCam and ReleaseCam, and the report of an open.
-#include <android/log.h>
-
 #include "camera/lifecycle.h"
 #include "extension/argument_reader.h"
 #include "extension/call_boundary.h"
 #include "extension/script_contract.h"
 #include "extension/script_functions.h"
+#include "logging/extension_log.h"
 
 namespace {
 
@@ -29,8 +28,7 @@ FREObject InitCam(FREContext ctx, void*, uint32_t argc, FREObject argv[]) {
       FREDispatchStatusEventAsync(ctx, text(contract::kEventCreated), text(level));
       return;
     }
-    __android_log_print(ANDROID_LOG_INFO, contract::kLogTag,
-                        "Error! cameraID=%d cannt open device!!", index);
+    velmora::log::info("Error! cameraID=%d cannt open device!!", index);
     FREDispatchStatusEventAsync(ctx, text(contract::kEventError), text(contract::kLevelError));
   });
 }

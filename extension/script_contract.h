@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "logging/extension_log.h"
+
 namespace velmora::contract {
 
 // Status event codes of InitCam.
@@ -17,7 +19,7 @@ constexpr char kLevelNoPreviewSizes[] = "NULL";
 constexpr char kLevelError[] = "Error";
 
 // The Android log tag of every line the extension writes.
-constexpr char kLogTag[] = "CameraTestLog_";
+constexpr const char* kLogTag = log::kTag;
 
 // SetCamWhiteBalance passes modes 0 .. kWhiteBalanceModes - 1 on and ignores
 // any other.

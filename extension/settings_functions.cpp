@@ -1,7 +1,8 @@
 // SetCamInfo and SetCamWhiteBalance: the script's arguments read and turned
 // into the camera's switches and settings.
-#include "camera/camera_state.h"
+#include "camera/lifecycle.h"
 #include "camera/settings.h"
+#include "camera/switches.h"
 #include "extension/argument_reader.h"
 #include "extension/call_boundary.h"
 #include "extension/script_contract.h"
@@ -25,17 +26,19 @@ FREObject SetCamInfo(FREContext, void*, uint32_t argc, FREObject argv[]) {
     const bool hasFlip = args.int32(3, &flip);
     const bool hasOverlay = args.int32(4, &overlay);
 
+    velmora::camera::SwitchChange change;
     // An ordered comparison: 0.0, -0.0, negatives and NaN all switch it off.
-    if (hasRotation) mRotation = rotation > 0.0;
-    if (hasFlip) mFlip = flip;
-    if (hasOverlay) mDebugModel = overlay > 0;
+    if (hasRotation) change.rotate = rotation > 0.0;
+    if (hasFlip) change.flip = flip;
+    if (hasOverlay) change.overlay = overlay > 0;
+    velmora::camera::setSwitches(change);
     if (hasWidth && hasHeight) velmora::camera::applySize(width, height);
   });
 }
 
 FREObject SetCamWhiteBalance(FREContext, void*, uint32_t argc, FREObject argv[]) {
   return velmora::containExceptions("SetCamWhiteBalance", [&] {
-    if (!mCamIsRunning) return;
+    if (!velmora::camera::isRunning()) return;
     int32_t mode = -1;
     if (!velmora::ArgumentReader(argc, argv).int32(0, &mode)) return;
     if (mode < 0 || mode >= velmora::contract::kWhiteBalanceModes) return;

@@ -70,13 +70,17 @@ TEST_F(CameraLifecycleTest, FailedOpenIsReportedAfterTheCallAndLogged) {
 }
 
 // A capture that throws while opening is a camera that did not open: the
-// open's own line, and no line for the exception.
-TEST_F(CameraLifecycleTest, AnOpenThatThrowsIsLoggedOnlyAsAFailedOpen) {
+// camera logs what the capture threw, then the open's own line follows.
+TEST_F(CameraLifecycleTest, AnOpenThatThrowsLogsWhatItThrewThenTheFailedOpen) {
   camera().setExceptionMode(true);
   ::testing::internal::CaptureStderr();
   initCam(kMissingCamera);
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_THAT(logLines(log), ElementsAre(HasSubstr("Error! cameraID=-7 cannt open device!!")));
+  EXPECT_THAT(logLines(log),
+              ElementsAre(AllOf(HasSubstr(std::string(contract::kLogTag) + " E"),
+                                HasSubstr("Opening the camera ended by an exception: OpenCV("),
+                                HasSubstr("could not open camera -7")),
+                          HasSubstr("Error! cameraID=-7 cannt open device!!")));
   EXPECT_EQ(host::pumpEvents(), 1u);
   EXPECT_THAT(events(context()),
               ElementsAre(std::string(contract::kEventError) + "/" + contract::kLevelError));
