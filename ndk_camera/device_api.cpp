@@ -3,12 +3,14 @@
 
 #include "ndk_camera/camera_device.h"
 #include "ndk_camera/camera_metadata.h"
+#include "ndk_camera/handle_checks.h"
 #include "ndk_camera/media_hooks.h"
 #include "ndk_camera/misuse.h"
 
 using velmora::ndk::camera_state;
 using velmora::ndk::CameraState;
 using velmora::ndk::check_handle;
+using velmora::ndk::connected_status;
 using velmora::ndk::HandleKind;
 using velmora::ndk::Lock;
 using velmora::ndk::report_misuse;
@@ -70,7 +72,9 @@ camera_status_t ACameraDevice_createCaptureRequest(const ACameraDevice* device,
                   static_cast<int>(templateId), device->id.c_str());
     return ACAMERA_ERROR_INVALID_PARAMETER;
   }
-  if (device->disconnected) return ACAMERA_ERROR_CAMERA_DISCONNECTED;
+  if (const camera_status_t status = connected_status(*device); status != ACAMERA_OK) {
+    return status;
+  }
   auto* created = new ACaptureRequest;
   created->camera = device->camera;
   created->settings = velmora::ndk::template_settings(
@@ -94,7 +98,9 @@ camera_status_t ACameraDevice_createCaptureSession(
     report_misuse("%s: null %s", call, callbacks == nullptr ? "state callbacks" : "output");
     return ACAMERA_ERROR_INVALID_PARAMETER;
   }
-  if (device->disconnected) return ACAMERA_ERROR_CAMERA_DISCONNECTED;
+  if (const camera_status_t status = connected_status(*device); status != ACAMERA_OK) {
+    return status;
+  }
   const velmora::ndk::CameraDescription& camera =
       state.settings.cameras[static_cast<std::size_t>(device->camera)];
   for (ANativeWindow* window : outputs->windows) {

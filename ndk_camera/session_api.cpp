@@ -5,13 +5,16 @@
 
 #include "ndk_camera/camera_device.h"
 #include "ndk_camera/camera_metadata.h"
+#include "ndk_camera/handle_checks.h"
 #include "ndk_camera/misuse.h"
 
 using velmora::ndk::camera_state;
 using velmora::ndk::CameraState;
 using velmora::ndk::check_handle;
+using velmora::ndk::connected_status;
 using velmora::ndk::HandleKind;
 using velmora::ndk::Lock;
+using velmora::ndk::open_session_status;
 using velmora::ndk::report_misuse;
 
 namespace {
@@ -22,12 +25,9 @@ camera_status_t check_session(const CameraState& state, const ACameraCaptureSess
   if (!check_handle(state, session, HandleKind::kSession, call)) {
     return ACAMERA_ERROR_INVALID_PARAMETER;
   }
-  if (session->closed()) {
-    report_misuse("%s: the session was closed", call);
-    return ACAMERA_ERROR_SESSION_CLOSED;
-  }
-  if (session->device->disconnected) return ACAMERA_ERROR_CAMERA_DISCONNECTED;
-  return ACAMERA_OK;
+  const camera_status_t status = open_session_status(*session, call);
+  if (status != ACAMERA_OK) return status;
+  return connected_status(*session->device);
 }
 
 // Records what a request asked for as it is submitted, and the settings a
@@ -144,10 +144,9 @@ camera_status_t ACameraCaptureSession_getDevice(ACameraCaptureSession* session,
     report_misuse("%s: null output", call);
     return ACAMERA_ERROR_INVALID_PARAMETER;
   }
-  if (session->closed()) {
+  if (const camera_status_t status = open_session_status(*session, call); status != ACAMERA_OK) {
     *device = nullptr;
-    report_misuse("%s: the session was closed", call);
-    return ACAMERA_ERROR_SESSION_CLOSED;
+    return status;
   }
   *device = session->device;
   return ACAMERA_OK;
