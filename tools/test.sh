@@ -18,7 +18,8 @@
 # Stages:
 #   format   every C/C++ source and header of ours checked against
 #            .clang-format (clang-format --dry-run; build folders and .deps
-#            left out)
+#            left out), and every generated file against what its generator
+#            writes now (frames/kernels/generate/regenerate.sh --check)
 #   native   the normal build in build/ and its whole CTest suite, then the
 #            build with the NDK camera's capture (-DVELMORA_NDK_CAMERA=ON, as
 #            on Android) in build-ndk/, against the NDK camera's desktop
@@ -104,11 +105,19 @@ run_ctest() {
   return "$status"
 }
 
-stage_format() {
+check_clang_format() {
   find . \( -path './build*' -o -path ./out -o -path ./.deps -o -path ./.git \) -prune -o \
     -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 |
-    xargs -0 -r clang-format --dry-run --Werror
+    xargs -0 -r clang-format --dry-run --Werror || return 1
   echo "every C/C++ file follows .clang-format"
+}
+
+# Both checks run, so that one failing does not hide the other's answer.
+stage_format() {
+  format_status=0
+  run_check check_clang_format || format_status=1
+  run_check frames/kernels/generate/regenerate.sh --check || format_status=1
+  return "$format_status"
 }
 
 stage_native() {

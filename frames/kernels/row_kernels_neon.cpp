@@ -156,8 +156,8 @@ VELMORA_INLINE void storeRowsFromTheLast(uint8_t*& dst32, ptrdiff_t& dst32Step, 
 // It is assembly because every register is spoken for: each st4/st3 wants
 // its operands in consecutive registers (the bitmap's opaque alpha fourth),
 // which compilers meet with spills and copies.  The instructions and their
-// registers come from tools/neon_turn_schedule.py, which orders the tile's
-// data flow for the in-order Cortex-A53 and allocates registers as it goes;
+// registers come from frames/kernels/generate/row_kernels_neon_tile_a64.py, which
+// orders the tile's data flow for the in-order Cortex-A53 and allocates registers as it goes;
 // rerun it rather than editing the included file.  Each frame row has its
 // own address register: the A53, as LLVM models it, writes a post-indexed
 // load's new address back only after every result issued before it.
@@ -193,7 +193,7 @@ VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uin
 // so that the in-place transpose leaves every output row where `vst4`/`vst3`
 // want it.  Assembly for the same reason as the aarch64 tile: with the
 // intrinsics the compilers spilled and copied around every structure store.
-// tools/neon_turn_tile_a32.py writes the included file.
+// frames/kernels/generate/row_kernels_neon_tile_a32.py writes the included file.
 template <bool kLeftward>
 VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
                                  ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,

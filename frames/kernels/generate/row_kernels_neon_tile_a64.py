@@ -17,9 +17,9 @@ registers as it goes: `ld3` into three consecutive registers, and each output
 row into the three registers before an opaque-alpha register, as `st4` and
 `st3` want them.
 
-Regenerate after changing this script:
+Regenerate after changing this script (README.md beside it):
 
-    tools/neon_turn_schedule.py > frames/kernels/row_kernels_neon_tile_a64.inc
+    frames/kernels/generate/regenerate.sh
 
 then check the result with `tools/kernels_cross_test.sh aarch64` and time it
 with `tools/arm_model.sh`.
@@ -42,9 +42,10 @@ GROUP_REGISTERS = {r for group in GROUPS for r in group}
 class Op:
     """One instruction of the tile, over named values rather than registers."""
 
-    def __init__(self, kind, text, sources=(), defs=(), after=(), group=None):
+    def __init__(self, kind, text, tag="", sources=(), defs=(), after=(), group=None):
         self.kind = kind  # alpha, add, load, join, trn, store
         self.text = text  # format string over the registers of defs + sources
+        self.tag = tag  # the stage and rows it works on, as the output's comment
         self.sources = list(sources)  # value names read
         self.defs = list(defs)  # value names written
         self.after = list(after)  # ops that must come earlier (addresses, stores)
@@ -64,7 +65,7 @@ def build():
         ops.append(Op(*args, **kwargs))
         return ops[-1]
 
-    alphas = [op("alpha", f"movi v{r}.16b, #255") for r in ALPHA]
+    alphas = [op("alpha", f"movi v{r}.16b, #255", "alpha") for r in ALPHA]
     # Each frame row has its own address register: the A53 model stalls a
     # post-indexed load until every earlier result is written back.
     steps = {1: "s1", 2: "s2", 4: "s4", 8: "s8"}
@@ -73,7 +74,7 @@ def build():
     for t in range(1, 16):
         high = 1 << (t.bit_length() - 1)
         base = rows[t - high]
-        a = op("add", f"add %x[r{t}], %x[{base.operand}], %x[{steps[high]}]",
+        a = op("add", f"add %x[r{t}], %x[{base.operand}], %x[{steps[high]}]", f"h0 address {t}",
                after=[base] if base.kind == "add" else [])
         a.operand = f"r{t}"
         rows[t] = a
@@ -83,7 +84,7 @@ def build():
         if half == 1:
             for t in range(16):
                 source = "block" if t == 0 else f"r{t}"
-                a = op("add", f"add %x[r{t}], %x[{source}], #24",
+                a = op("add", f"add %x[r{t}], %x[{source}], #24", f"h1 address {t}",
                        after=([rows[t]] if rows[t].kind == "add" else []) + loads_by_row[t])
                 a.operand = f"r{t}"
                 rows[t] = a
@@ -93,7 +94,8 @@ def build():
         for t in (0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15):
             names = [f"h{half}l{t}{c}" for c in "bgr"]
             load = op("load", "ld3 {{{0}.8b, {1}.8b, {2}.8b}}, [%x[" + rows[t].operand + "]]",
-                      defs=names, after=[rows[t]] if rows[t].kind == "add" else [])
+                      f"h{half} load {t}", defs=names,
+                      after=[rows[t]] if rows[t].kind == "add" else [])
             loads_by_row.setdefault(t, []).append(load)
             for c, name in zip("bgr", names):
                 values[(t, c)] = name
@@ -102,10 +104,11 @@ def build():
         for t in range(8):
             for c in "bgr":
                 joined = f"h{half}j{t}{c}"
-                op("join", "mov {0}.d[1], {2}.d[0]", sources=[values[(t, c)], values[(t + 8, c)]],
-                   defs=[joined])
+                op("join", "mov {0}.d[1], {2}.d[0]", f"h{half} join {t} {c}",
+                   sources=[values[(t, c)], values[(t + 8, c)]], defs=[joined])
                 current[(t, c)] = joined
-        for stage, (distance, shape) in enumerate(((4, "4s"), (2, "8h"), (1, "16b"))):
+        for stage, (distance, shape, lanes) in enumerate(
+                ((4, "4s", "32-bit"), (2, "8h", "16-bit"), (1, "16b", "8-bit"))):
             following = {}
             for t in range(8):
                 if t & distance:
@@ -117,7 +120,8 @@ def build():
                         # The last stage writes straight into the row's group.
                         group = (row % len(GROUPS), "bgr".index(c)) if stage == 2 else None
                         op("trn", f"trn{which} {{0}}.{shape}, {{1}}.{shape}, {{2}}.{shape}",
-                           sources=[a, b], defs=[name], group=group)
+                           f"h{half} {lanes} {t},{t + distance} {c}", sources=[a, b], defs=[name],
+                           group=group)
                         following[(row, c)] = name
             current = following
         # Output rows leave in order through post-indexed pointers.
@@ -127,7 +131,7 @@ def build():
             for text in ("st4 {{{0}.16b, {1}.16b, {2}.16b, v" + str(alpha) + ".16b}}, "
                          "[%x[d32]], %x[d32Step]",
                          "st3 {{{0}.16b, {1}.16b, {2}.16b}}, [%x[d3]], %x[d3Step]"):
-                last_store = op("store", text, sources=names,
+                last_store = op("store", text, f"h{half} store {row}", sources=names,
                                 after=([last_store] if last_store else []) + alphas)
     return ops
 
@@ -296,14 +300,39 @@ def schedule(ops):
     return order, last_done
 
 
+# The scheduler interleaves the stages, so a comment where a stage begins
+# would sit above other stages' instructions; instead every instruction
+# carries its stage as a tag, and this key heads the file.
+STAGE_KEY = """\
+The stages and the two halves interleave; each instruction is tagged with its
+half (h0: pixels 0-7 of the 16 frame rows, h1: pixels 8-15), its stage and
+the rows it works on (rows, not vector registers: the scheduler picks those):
+  address t       frame row t's own address register; h1 moves it 8 pixels on
+  alpha           opaque alpha for the bitmap's st4 (v31 even rows, v27 odd)
+  load t          ld3: frame row t's 8 pixels, split into blue, green, red
+  join t c        frame row t + 8 into the high half of row t's channel c
+                  (b, g or r): rows 0-7 now hold all 16 frame rows
+  32-bit t,t+4 c  rows t and t + 4 exchange 32-bit lanes (trn1, trn2)
+  16-bit t,t+2 c  rows t and t + 2 exchange 16-bit pairs
+  8-bit t,t+1 c   rows t and t + 1 exchange bytes: row t is now output row
+                  t's channel c, 16 pixels long
+  store n         output row n: st4 into the bitmap with alpha, st3 into the
+                  frame"""
+
+
 def main():
     ops = build()
     order, cycles = schedule(ops)
-    print("// Generated by tools/neon_turn_schedule.py: do not edit; rerun it instead.")
+    lines = [(o.text if o.kind in ("add", "alpha") else o.text.format(*o.registers), o.tag)
+             for o in order]
+    width = max(len(text) for text, _ in lines) + len('"\\n"')
+    print("// Generated by frames/kernels/generate/row_kernels_neon_tile_a64.py: do not edit;")
+    print("// rerun it instead.")
     print(f"// One 16 x 16 tile, {len(order)} instructions, {cycles} cycles on the script's model.")
-    for o in order:
-        text = o.text if o.kind in ("add", "alpha") else o.text.format(*o.registers)
-        print(f'"{text}\\n"')
+    for line in STAGE_KEY.splitlines():
+        print(f"// {line}")
+    for text, tag in lines:
+        print(f'{{:<{width}}}  // {tag}'.format(f'"{text}\\n"'))
 
 
 if __name__ == "__main__":
