@@ -1,47 +1,26 @@
 #include "ndk_camera/camera_config.h"
 
 #include <camera/NdkCameraMetadataTags.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <cstdint>
+
+#include "stand_in_settings/setting_reader.h"
 
 namespace velmora::ndk {
 namespace {
 
-// A cursor over one setting's text.
-struct Cursor {
-  const char* p;
+using Cursor = settings::SettingReader;
 
-  bool done() const { return *p == '\0'; }
-  bool at(char c) const { return *p == c; }
-  bool take(char c) {
-    if (*p != c) return false;
-    ++p;
-    return true;
-  }
-  bool take(const char* word) {
-    const size_t n = strlen(word);
-    if (strncmp(p, word, n) != 0) return false;
-    p += n;
-    return true;
-  }
-  bool number(std::int64_t* value, std::int64_t max) {
-    if (*p < '0' || *p > '9') return false;
-    char* end = nullptr;
-    const long long parsed = strtoll(p, &end, 10);
-    if (parsed > max) return false;
-    *value = parsed;
-    p = end;
-    return true;
-  }
-  bool size(FrameSize* s) {
-    std::int64_t w = 0;
-    std::int64_t h = 0;
-    if (!number(&w, 8192) || !take('x') || !number(&h, 8192) || w < 1 || h < 1) return false;
-    *s = FrameSize{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
-    return true;
-  }
-};
+// A camera's size: "<width>x<height>", each side 1 to 8192.
+bool read_size(Cursor& in, FrameSize* s) {
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  if (!in.size(&w, &h, 8192) || w < 1 || h < 1) return false;
+  *s = FrameSize{w, h};
+  return true;
+}
 
 bool parse_field(Cursor& in, CameraDescription& camera) {
   std::int64_t value = 0;
@@ -66,12 +45,12 @@ bool parse_field(Cursor& in, CameraDescription& camera) {
     camera.yuv_sizes.clear();
     do {
       FrameSize s{};
-      if (!in.size(&s)) return false;
+      if (!read_size(in, &s)) return false;
       camera.yuv_sizes.push_back(s);
     } while (in.take(','));
     return true;
   }
-  if (in.take("sensor=")) return in.size(&camera.sensor);
+  if (in.take("sensor=")) return read_size(in, &camera.sensor);
   if (in.take("awb=")) {
     camera.awb_modes.clear();
     do {
@@ -167,8 +146,7 @@ bool parse_fault(Cursor& in, std::vector<CameraFaults>& faults) {
 }
 
 void complain(const char* name, const char* value, const char* expected) {
-  fprintf(stderr, "velmora NDK stand-in: ignoring %s=\"%s\" (expected %s)\n", name, value,
-          expected);
+  settings::complain("velmora NDK stand-in", name, value, expected);
 }
 
 }  // namespace

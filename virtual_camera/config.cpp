@@ -1,54 +1,27 @@
 #include "virtual_camera/config.h"
 
 #include <linux/videodev2.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <limits>
+
+#include "stand_in_settings/setting_reader.h"
 
 namespace velmora::vcam {
 namespace {
 
-// A cursor over one environment value.
-struct Reader {
-  const char* p;
+using settings::SettingReader;
 
-  bool done() const { return *p == '\0'; }
-  bool take(char c) {
-    if (*p != c) return false;
-    ++p;
-    return true;
-  }
-  bool take(const char* word) {
-    const size_t n = strlen(word);
-    if (strncmp(p, word, n) != 0) return false;
-    p += n;
-    return true;
-  }
-  bool number(std::uint64_t* value) {
-    if (*p < '0' || *p > '9') return false;
-    char* end = nullptr;
-    *value = strtoull(p, &end, 10);
-    p = end;
-    return true;
-  }
-  bool number(std::uint32_t* value, std::uint32_t max) {
-    std::uint64_t wide = 0;
-    if (!number(&wide) || wide > max) return false;
-    *value = static_cast<std::uint32_t>(wide);
-    return true;
-  }
-  bool size(std::uint32_t* width, std::uint32_t* height) {
-    return number(width, 1u << 16) && take('x') && number(height, 1u << 16);
-  }
-};
+// The largest width or height a setting may ask for.
+constexpr std::uint32_t kMaxSide = 1u << 16;
 
 void complain(const char* name, const char* value, const char* expected) {
-  fprintf(stderr, "velmora virtual camera: ignoring %s=\"%s\" (expected %s)\n", name, value,
-          expected);
+  settings::complain("velmora virtual camera", name, value, expected);
 }
 
 // Applies one "<device>:<fault>[=<value>]" entry; false if malformed.
-bool apply_fault(Reader& in, Config& config) {
+bool apply_fault(SettingReader& in, Config& config) {
   std::uint32_t device = 0;
   if (!in.number(&device, kMaxDevices - 1) || !in.take(':')) return false;
   Faults& faults = config.faults[device];
@@ -61,11 +34,11 @@ bool apply_fault(Reader& in, Config& config) {
   if (threshold == nullptr && in.take("stall")) threshold = &faults.stall_at;
   if (threshold != nullptr) {
     *threshold = 0;
-    return !in.take('=') || in.number(threshold);
+    return !in.take('=') || in.number(threshold, std::numeric_limits<std::uint64_t>::max());
   }
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  if (in.take("max-size=") && in.size(&width, &height)) {
+  if (in.take("max-size=") && in.size(&width, &height, kMaxSide)) {
     faults.limits = bounded_limits(width, height);
     return true;
   }
@@ -74,7 +47,7 @@ bool apply_fault(Reader& in, Config& config) {
 
 void read_faults(const char* name, const char* value, Config& config) {
   Config candidate = config;
-  Reader in{value};
+  SettingReader in{value};
   while (!in.done()) {
     if (!apply_fault(in, candidate) || !(in.done() || in.take(','))) {
       complain(name, value,
@@ -91,7 +64,7 @@ void read_faults(const char* name, const char* value, Config& config) {
 Config config_from_environment() {
   Config config;
   if (const char* value = getenv("VELMORA_VCAM_DEVICES")) {
-    Reader in{value};
+    SettingReader in{value};
     std::uint32_t devices = 0;
     if (in.number(&devices, kMaxDevices) && in.done()) {
       config.devices = static_cast<int>(devices);
@@ -100,9 +73,9 @@ Config config_from_environment() {
     }
   }
   if (const char* value = getenv("VELMORA_VCAM_SIZE")) {
-    Reader in{value};
+    SettingReader in{value};
     FrameFormat requested = config.format;
-    if (in.size(&requested.width, &requested.height) && in.done()) {
+    if (in.size(&requested.width, &requested.height, kMaxSide) && in.done()) {
       config.format = negotiate_format(requested, SizeLimits{});
     } else {
       complain("VELMORA_VCAM_SIZE", value, "<width>x<height>");
@@ -126,7 +99,7 @@ Config config_from_environment() {
     }
   }
   if (const char* value = getenv("VELMORA_VCAM_FPS")) {
-    Reader in{value};
+    SettingReader in{value};
     std::uint32_t fps = 0;
     if (in.number(&fps, kMaxFps) && in.done()) {
       config.fps = fps;
