@@ -35,18 +35,20 @@ done
 status=0
 for file in "$kernels"/*.inc; do
   if [ ! -e "$here/$(basename "$file" .inc).py" ]; then
-    echo "${file#"$root"/} has no generator in ${here#"$root"/}/" >&2
+    echo "${file#"$root"/} has no generator in ${here#"$root"/}/" \
+      "(every .inc file in ${kernels#"$root"/}/ is generated)" >&2
     status=1
   fi
 done
 
+differ=false
 for generated in "$fresh"/*.inc; do
   name=$(basename "$generated")
   committed=${kernels#"$root"/}/$name
   if $check; then
     if ! diff -u --label "$committed (committed)" --label "$committed (as ${name%.inc}.py writes it)" \
       "$kernels/$name" "$generated"; then
-      status=1
+      differ=true
     fi
   elif ! cmp -s "$generated" "$kernels/$name"; then
     cp "$generated" "$kernels/$name"
@@ -54,12 +56,11 @@ for generated in "$fresh"/*.inc; do
   fi
 done
 
-if $check; then
-  if [ "$status" -eq 0 ]; then
-    echo "every generated file in ${kernels#"$root"/}/ is what its generator writes"
-  else
-    echo "generated files differ from their generators: edit the generator in" \
-      "${here#"$root"/}/, then run ${here#"$root"/}/regenerate.sh" >&2
-  fi
+if $differ; then
+  echo "generated files differ from their generators: edit the generator in" \
+    "${here#"$root"/}/, then run ${here#"$root"/}/regenerate.sh" >&2
+  status=1
+elif $check && [ "$status" -eq 0 ]; then
+  echo "every generated file in ${kernels#"$root"/}/ is what its generator writes"
 fi
 exit "$status"
