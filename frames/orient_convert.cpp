@@ -95,35 +95,19 @@ class InPlacePass {
   size_t rowBytes_;
 };
 
-// Output rows are gathered sixteen at a time, each from one frame column read
-// top to bottom or bottom to top, so every variant can work on 16 x N tiles:
-// sixteen 3-byte pixels of a frame row are 48 bytes, most of a cache line.
-// Each band sweeps the whole frame height: long runs along the output rows
-// write faster than blocking into shorter runs, though the frame lines that
-// the next band shares are then read from the second-level cache.
+// Output (i, j) takes frame pixel (r0 + dr*j, c0 + dc*i): output rows are
+// frame columns, read top to bottom or bottom to top, left to right or right
+// to left as the flip asks.
 void rotate(const PixelPlane& asRead, const PixelPlane& shown, int32_t flipCode,
             const BitmapPixels& bitmap, const kernels::RowKernels& kernels) {
   const int n = asRead.channels;
-  // Output (i, j) takes frame pixel (r0 + dr*j, c0 + dc*i).
   const bool upward = flipCode == 0;
   const bool leftward = flipCode <= 0;
   const uint8_t* origin = asRead.row(upward ? asRead.rows - 1 : 0) +
                           static_cast<ptrdiff_t>(leftward ? asRead.cols - 1 : 0) * n;
-  const ptrdiff_t rowStep = upward ? -asRead.step : asRead.step;
-  const ptrdiff_t pixelStep = leftward ? -n : n;
-  constexpr int kBand = 16;
-  for (int i = 0; i < shown.rows; i += kBand) {
-    const int rows = std::min(kBand, shown.rows - i);
-    const uint8_t* src = origin + i * pixelStep;
-    uint8_t* dst32 = bitmap.words != nullptr ? bitmap.row(i) : nullptr;
-    if (n == 3 && dst32 != nullptr) {
-      kernels.rotateRows3(src, rowStep, pixelStep, dst32, bitmap.step(), shown.row(i), shown.step,
-                          rows, shown.cols);
-    } else {
-      kernels::rotateRowsReference(src, rowStep, pixelStep, n, dst32, bitmap.step(), shown.row(i),
-                                   shown.step, rows, shown.cols);
-    }
-  }
+  kernels::rotateRows(kernels, origin, upward ? -asRead.step : asRead.step, leftward ? -n : n, n,
+                      bitmap.words != nullptr ? bitmap.row(0) : nullptr, bitmap.step(),
+                      shown.row(0), shown.step, shown.rows, shown.cols);
 }
 
 }  // namespace

@@ -82,18 +82,20 @@ TEST_P(RowKernelsTest, RowFunctionsEqualTheReference) {
 }
 
 // Frames read column-wise in each of the four directions into bitmap and
-// frame rows, with the frame and the output rows each ending at a guard page
-// or starting right after one.  The row counts and widths cover whole 16 x 16
-// tiles, the 8 x 8 squares of the tails and the reference's last pixels; a
-// frame exactly as wide as the rows read makes the first or last pixel read
-// touch the guard.
+// frame rows through rotateRows() with the set's kernels, with the frame and
+// the output rows each ending at a guard page or starting right after one.
+// The row counts cover one band of each kernel height and runs of bands of
+// mixed heights (16 + 4 + 4 + 4, 16 + 8 + 4, 16 + 16 + 8) with the
+// reference's last rows; the widths cover whole 16 x 16 tiles, each narrower
+// kernel after them and the reference's last columns.  A frame exactly as
+// wide as the rows read makes the first or last pixel read touch the guard.
 TEST_P(RowKernelsTest, RotatedRowsEqualTheReference) {
   struct Direction {
     bool up;
     bool left;
   };
   constexpr Direction kDirections[] = {{false, false}, {false, true}, {true, false}, {true, true}};
-  constexpr int kRows[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 31, 32, 33};
+  constexpr int kRows[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 20, 24, 28, 31, 32, 33, 40};
   for (int rows : kRows) {
     for (int width : kWidths) {
       for (const Direction d : kDirections) {
@@ -132,11 +134,12 @@ TEST_P(RowKernelsTest, RotatedRowsEqualTheReference) {
               std::memset(expected3.data(), 0x5a, bytes3);
               std::memset(actual3.data(), 0x5a, bytes3);
 
-              reference().rotateRows3(origin, rowStep, pixelStep,
-                                      withBitmap ? expected32.data() : nullptr, step32,
-                                      expected3.data(), step3, rows, width);
-              simd().rotateRows3(origin, rowStep, pixelStep, withBitmap ? actual32.data() : nullptr,
-                                 step32, actual3.data(), step3, rows, width);
+              kernels::rotateRowsReference(origin, rowStep, pixelStep, 3,
+                                           withBitmap ? expected32.data() : nullptr, step32,
+                                           expected3.data(), step3, rows, width);
+              kernels::rotateRows(simd(), origin, rowStep, pixelStep, 3,
+                                  withBitmap ? actual32.data() : nullptr, step32, actual3.data(),
+                                  step3, rows, width);
 
               ASSERT_EQ(std::vector<uint8_t>(actual32.data(), actual32.data() + bytes32),
                         std::vector<uint8_t>(expected32.data(), expected32.data() + bytes32));
@@ -192,7 +195,7 @@ TEST(ReferenceRowKernelsTest, RotatedRowsTakeTheGivenColumn) {
                            3, 3, 3, 4, 4, 4, 5, 5, 5};
   uint8_t out32[16];
   uint8_t out3[12];
-  kernels::referenceRowKernels().rotateRows3(frame + 9 + 6, -9, -3, out32, 8, out3, 6, 2, 2);
+  kernels::rotateRowsReference(frame + 9 + 6, -9, -3, 3, out32, 8, out3, 6, 2, 2);
   EXPECT_EQ(std::vector<uint8_t>(out3, out3 + 12),
             (std::vector<uint8_t>{5, 5, 5, 2, 2, 2, 4, 4, 4, 1, 1, 1}));
   EXPECT_EQ(std::vector<uint8_t>(out32, out32 + 8),

@@ -7,11 +7,14 @@ set(VELMORA_KERNEL_SOURCES
   ${VELMORA_KERNELS_DIR}/row_kernels.cpp
   ${VELMORA_KERNELS_DIR}/row_kernels_c.cpp
   ${VELMORA_KERNELS_DIR}/row_kernels_neon.cpp
+  ${VELMORA_KERNELS_DIR}/row_kernels_sets.cpp
   ${VELMORA_KERNELS_DIR}/row_kernels_ssse3.cpp
+  ${VELMORA_KERNELS_DIR}/row_kernels_turn.cpp
   ${VELMORA_KERNELS_DIR}/yuv_row_kernels.cpp
   ${VELMORA_KERNELS_DIR}/yuv_row_kernels_avx2.cpp
   ${VELMORA_KERNELS_DIR}/yuv_row_kernels_c.cpp
   ${VELMORA_KERNELS_DIR}/yuv_row_kernels_neon.cpp
+  ${VELMORA_KERNELS_DIR}/yuv_row_kernels_sets.cpp
   ${VELMORA_KERNELS_DIR}/yuv_row_kernels_ssse3.cpp)
 
 # Gives the SIMD set of the target's processor its instruction set.  Source

@@ -15,23 +15,39 @@
 
 namespace velmora::kernels {
 
+using RowFunction = void (*)(const uint8_t* src, uint8_t* dst, int width);
+
+// Turns one band of `TurnKernel::rows` output rows, `width` pixels long and a
+// whole number of `TurnKernel::columns`: output pixel (k, j) is the 3-byte
+// frame pixel at src + j*srcRowStep + k*(3 or -3), written as a bitmap pixel
+// to dst32 + k*dst32Step + 4*j and as a frame pixel to dst3 + k*dst3Step +
+// 3*j.  A kernel gets the whole band so that it can choose how to store it.
+using TurnBandFunction = void (*)(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                  ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
+                                  int width);
+
+struct TurnKernel {
+  int rows;
+  int columns;
+  TurnBandFunction rightward;  // output row k takes frame column c0 + k
+  TurnBandFunction leftward;   // output row k takes frame column c0 - k
+};
+
 struct RowKernels {
   const char* name;
   // Frame row of `width` pixels (3 or 4 bytes each) to bitmap pixels.
-  void (*convertRow3)(const uint8_t* src, uint8_t* dst, int width);
-  void (*convertRow4)(const uint8_t* src, uint8_t* dst, int width);
+  RowFunction convertRow3;
+  RowFunction convertRow4;
   // The same, right to left: bitmap pixel j takes frame pixel width-1-j.
-  void (*convertMirrorRow3)(const uint8_t* src, uint8_t* dst, int width);
-  void (*convertMirrorRow4)(const uint8_t* src, uint8_t* dst, int width);
+  RowFunction convertMirrorRow3;
+  RowFunction convertMirrorRow4;
   // Bitmap pixels back to 3-byte frame pixels (the alpha byte is dropped).
-  void (*packRow)(const uint8_t* src, uint8_t* dst, int width);
-  // Gathers `rows` output rows of `width` 3-byte pixels each from a frame:
-  // output pixel (k, j) is the frame pixel at src + j*srcRowStep +
-  // k*srcPixelStep (srcPixelStep is 3 or -3), written as a bitmap pixel to
-  // dst32 + k*dst32Step + 4*j and as a frame pixel to dst3 + k*dst3Step + 3*j.
-  void (*rotateRows3)(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
-                      uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
-                      int rows, int width);
+  RowFunction packRow;
+  // The set's turn kernels, tallest band first and, among kernels of one
+  // band height, the longest block first; rotateRows() drives them.  The
+  // reference has none.
+  const TurnKernel* turnKernels;
+  int turnKernelCount;
 };
 
 // The plain reference: what every other set must equal byte for byte.
@@ -43,12 +59,20 @@ const RowKernels& rowKernels();
 // The reference first, then every SIMD set built in that this processor runs.
 std::vector<const RowKernels*> availableRowKernels();
 
-// `rotateRows3` of the reference for any channel count of at least 3:
-// `channels`-byte pixels (srcPixelStep is channels or -channels), and a null
-// dst32 when only the frame rows are wanted.
+// Gathers `rows` output rows of `width` pixels each from a frame of
+// `channels`-byte pixels (at least 3): output pixel (k, j) is the frame pixel
+// at src + j*srcRowStep + k*srcPixelStep (srcPixelStep is channels or
+// -channels), written as a bitmap pixel to dst32 + k*dst32Step + 4*j, unless
+// dst32 is null, and as a frame pixel to dstN + k*dstNStep + channels*j.
 void rotateRowsReference(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
                          int channels, uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dstN,
                          ptrdiff_t dstNStep, int rows, int width);
+
+// The same, with the turn kernels of `set` wherever they apply (3-byte pixels
+// into a bitmap) and the reference for the rest.
+void rotateRows(const RowKernels& set, const uint8_t* src, ptrdiff_t srcRowStep,
+                ptrdiff_t srcPixelStep, int channels, uint8_t* dst32, ptrdiff_t dst32Step,
+                uint8_t* dstN, ptrdiff_t dstNStep, int rows, int width);
 
 }  // namespace velmora::kernels
 

@@ -1,3 +1,5 @@
+// The plain reference rows: every kernel of every set equals these byte for
+// byte, and the sets hand them the pixels their blocks leave over.
 #include <cstring>
 
 #include "frames/kernels/row_kernels.h"
@@ -60,16 +62,15 @@ void PackRow_C(const uint8_t* src, uint8_t* dst, int width) {
   }
 }
 
-void RotateRows3_C(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep, uint8_t* dst32,
-                   ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int rows, int width) {
-  rotateRowsReference(src, srcRowStep, srcPixelStep, 3, dst32, dst32Step, dst3, dst3Step, rows,
-                      width);
-}
-
 const RowKernels& referenceRowKernels() {
-  static const RowKernels kernels{
-      "C",        &ConvertRow3_C, &ConvertRow4_C, &ConvertMirrorRow3_C, &ConvertMirrorRow4_C,
-      &PackRow_C, &RotateRows3_C};
+  static const RowKernels kernels{"C",
+                                  &ConvertRow3_C,
+                                  &ConvertRow4_C,
+                                  &ConvertMirrorRow3_C,
+                                  &ConvertMirrorRow4_C,
+                                  &PackRow_C,
+                                  nullptr,
+                                  0};
   return kernels;
 }
 

@@ -1,8 +1,7 @@
-// NEON rows: 16 pixels per step through the structure loads and stores for
-// the row conversions, 16 x 16 tiles transposed in registers for the
-// rotation (8 x 8 where fewer than 16 rows or columns remain).  Loads never
-// reach past the pixels being converted, so the tails go to the reference
-// functions.
+// NEON whole-block kernels: 16 pixels per step through the structure loads
+// and stores for the row conversions, 16 x 16 tiles transposed in registers
+// for the turn (8 x 8 where fewer than 16 rows or columns remain).  Loads
+// never reach past the pixels being converted.
 #include "frames/kernels/row_kernels_variants.h"
 
 #if defined(VELMORA_KERNELS_HAVE_NEON)
@@ -18,57 +17,51 @@ inline uint8x16_t reversed(uint8x16_t v) {
   return vextq_u8(halves, halves, 8);
 }
 
+}  // namespace
+
 void ConvertRow3_NEON(const uint8_t* src, uint8_t* dst, int width) {
-  int j = 0;
-  for (; j + 16 <= width; j += 16, src += 48, dst += 64) {
+  for (int j = 0; j < width; j += 16, src += 48, dst += 64) {
     const uint8x16x3_t in = vld3q_u8(src);
     const uint8x16x4_t out{{in.val[0], in.val[1], in.val[2], vdupq_n_u8(255)}};
     vst4q_u8(dst, out);
   }
-  ConvertRow3_C(src, dst, width - j);
 }
 
 void ConvertRow4_NEON(const uint8_t* src, uint8_t* dst, int width) {
-  int j = 0;
-  for (; j + 16 <= width; j += 16, src += 64, dst += 64) {
+  for (int j = 0; j < width; j += 16, src += 64, dst += 64) {
     uint8x16x4_t v = vld4q_u8(src);
     v.val[3] = vdupq_n_u8(255);
     vst4q_u8(dst, v);
   }
-  ConvertRow4_C(src, dst, width - j);
 }
 
 void ConvertMirrorRow3_NEON(const uint8_t* src, uint8_t* dst, int width) {
-  int j = 0;
-  for (; j + 16 <= width; j += 16, dst += 64) {
+  for (int j = 0; j < width; j += 16, dst += 64) {
     const uint8x16x3_t in = vld3q_u8(src + 3 * (width - 16 - j));
     const uint8x16x4_t out{
         {reversed(in.val[0]), reversed(in.val[1]), reversed(in.val[2]), vdupq_n_u8(255)}};
     vst4q_u8(dst, out);
   }
-  ConvertMirrorRow3_C(src, dst, width - j);
 }
 
 void ConvertMirrorRow4_NEON(const uint8_t* src, uint8_t* dst, int width) {
-  int j = 0;
-  for (; j + 16 <= width; j += 16, dst += 64) {
+  for (int j = 0; j < width; j += 16, dst += 64) {
     const uint8x16x4_t in = vld4q_u8(src + 4 * (width - 16 - j));
     const uint8x16x4_t out{
         {reversed(in.val[0]), reversed(in.val[1]), reversed(in.val[2]), vdupq_n_u8(255)}};
     vst4q_u8(dst, out);
   }
-  ConvertMirrorRow4_C(src, dst, width - j);
 }
 
 void PackRow_NEON(const uint8_t* src, uint8_t* dst, int width) {
-  int j = 0;
-  for (; j + 16 <= width; j += 16, src += 64, dst += 48) {
+  for (int j = 0; j < width; j += 16, src += 64, dst += 48) {
     const uint8x16x4_t in = vld4q_u8(src);
     const uint8x16x3_t out{{in.val[0], in.val[1], in.val[2]}};
     vst3q_u8(dst, out);
   }
-  PackRow_C(src, dst, width - j);
 }
+
+namespace {
 
 // The quarter turn as a register transpose.  A frame row's pixels within a
 // tile are one structure load (lane = output row), each channel's square of
@@ -147,11 +140,10 @@ VELMORA_INLINE void storeRowsFromTheLast(uint8_t*& dst32, ptrdiff_t& dst32Step, 
 }
 
 #if defined(__aarch64__)
-// Whole tiles of sixteen output rows by sixteen pixels along a band; returns
-// the pixels done.  Each half of a tile is eight pixels of all sixteen frame
-// rows: frame rows t and t + 8 share register t (low and high half), three
-// transpose stages leave a whole 16-pixel output row in each register, and
-// every output row leaves as one st4 and one st3.
+// Sixteen output rows by `width` pixels, a 16 x 16 tile at a time.  Each
+// half of a tile is eight pixels of all sixteen frame rows: frame rows t and t + 8 share register t
+// (low and high half), three transpose stages leave a whole 16-pixel output row in each register,
+// and every output row leaves as one st4 and one st3.
 //
 // It is assembly because every register is spoken for: each st4/st3 wants
 // its operands in consecutive registers (the bitmap's opaque alpha fourth),
@@ -162,13 +154,11 @@ VELMORA_INLINE void storeRowsFromTheLast(uint8_t*& dst32, ptrdiff_t& dst32Step, 
 // own address register: the A53, as LLVM models it, writes a post-indexed
 // load's new address back only after every result issued before it.
 template <bool kLeftward>
-VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
-                                 ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
-                                 int width) {
+VELMORA_INLINE void turnTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
   if (kLeftward) storeRowsFromTheLast(dst32, dst32Step, dst3, dst3Step);
   const ptrdiff_t s2 = 2 * srcRowStep, s4 = 4 * srcRowStep, s8 = 8 * srcRowStep;
-  int j = 0;
-  for (; j + 16 <= width; j += 16) {
+  for (int j = 0; j < width; j += 16) {
     uintptr_t r0, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15;
     asm volatile(
 #include "frames/kernels/row_kernels_neon_tile_a64.inc"
@@ -185,7 +175,6 @@ VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uin
     dst32 += 64 - 16 * dst32Step;
     dst3 += 48 - 16 * dst3Step;
   }
-  return j;
 }
 #else
 // The same tile in 32-bit NEON: four 8 x 8 squares, each in all 32 eight-byte
@@ -195,14 +184,12 @@ VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uin
 // intrinsics the compilers spilled and copied around every structure store.
 // frames/kernels/generate/row_kernels_neon_tile_a32.py writes the included file.
 template <bool kLeftward>
-VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
-                                 ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
-                                 int width) {
+VELMORA_INLINE void turnTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
   if (kLeftward) storeRowsFromTheLast(dst32, dst32Step, dst3, dst3Step);
   const ptrdiff_t srcNext = 24 - 8 * srcRowStep;
   const ptrdiff_t back32 = 32 - 16 * dst32Step, back3 = 24 - 16 * dst3Step;
-  int j = 0;
-  for (; j + 16 <= width; j += 16) {
+  for (int j = 0; j < width; j += 16) {
     asm volatile(
 #include "frames/kernels/row_kernels_neon_tile_a32.inc"
         : [src] "+r"(block), [dst32] "+r"(dst32), [dst3] "+r"(dst3)
@@ -212,23 +199,17 @@ VELMORA_INLINE int rotateTiles16(const uint8_t* block, ptrdiff_t srcRowStep, uin
           "d13", "d14", "d15", "d16", "d17", "d18", "d19", "d20", "d21", "d22", "d23", "d24", "d25",
           "d26", "d27", "d28", "d29", "d30", "d31");
   }
-  return j;
 }
 #endif
 
-// `kRows` (8 or 16) output rows, a tile of 16 frame rows at a time along
-// them, as SSSE3 does: the frame is read down a column 3 * kRows bytes wide
-// while the bitmap and frame rows are written front to back.  Widths that
-// are not a multiple of the tile take 8 x 8 squares, then the reference.
+// `kRows` (8 or 16) output rows by `width` pixels (a multiple of 8), in
+// 8 x 8 squares: the frame is read down a column 3 * kRows bytes wide while
+// the bitmap and frame rows are written front to back.
 template <int kRows, bool kLeftward>
-void rotateBand(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
-                uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+void turnSquares8(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                  uint8_t* dst3, ptrdiff_t dst3Step, int width) {
   const uint8_t* block = kLeftward ? src - 3 * (kRows - 1) : src;
-  int j = 0;
-  if constexpr (kRows == 16) {
-    j = rotateTiles16<kLeftward>(block, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
-  }
-  for (; j + 8 <= width; j += 8) {
+  for (int j = 0; j < width; j += 8) {
     for (int pixel = 0; pixel < kRows; pixel += 8) {
       const int k = kLeftward ? kRows - 8 - pixel : pixel;
       rotateTile8<kLeftward>(block + j * srcRowStep + 3 * pixel, srcRowStep,
@@ -236,38 +217,6 @@ void rotateBand(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdif
                              dst3Step);
     }
   }
-  RotateRows3_C(src + j * srcRowStep, srcRowStep, kLeftward ? -3 : 3, dst32 + 4 * j, dst32Step,
-                dst3 + 3 * j, dst3Step, kRows, width - j);
-}
-
-template <int kRows>
-void rotateBand(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep, uint8_t* dst32,
-                ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
-  if (srcPixelStep > 0) {
-    rotateBand<kRows, false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
-  } else {
-    rotateBand<kRows, true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
-  }
-}
-
-void RotateRows3_NEON(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
-                      uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
-                      int rows, int width) {
-  if (dst32 == nullptr || (srcPixelStep != 3 && srcPixelStep != -3)) {
-    RotateRows3_C(src, srcRowStep, srcPixelStep, dst32, dst32Step, dst3, dst3Step, rows, width);
-    return;
-  }
-  int k = 0;
-  for (; k + 16 <= rows; k += 16) {
-    rotateBand<16>(src + k * srcPixelStep, srcRowStep, srcPixelStep, dst32 + k * dst32Step,
-                   dst32Step, dst3 + k * dst3Step, dst3Step, width);
-  }
-  for (; k + 8 <= rows; k += 8) {
-    rotateBand<8>(src + k * srcPixelStep, srcRowStep, srcPixelStep, dst32 + k * dst32Step,
-                  dst32Step, dst3 + k * dst3Step, dst3Step, width);
-  }
-  RotateRows3_C(src + k * srcPixelStep, srcRowStep, srcPixelStep, dst32 + k * dst32Step, dst32Step,
-                dst3 + k * dst3Step, dst3Step, rows - k, width);
 }
 
 #undef VELMORA_INLINE
@@ -275,15 +224,34 @@ void RotateRows3_NEON(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPix
 
 }  // namespace
 
-const RowKernels& neonRowKernels() {
-  static const RowKernels kernels{"NEON",
-                                  &ConvertRow3_NEON,
-                                  &ConvertRow4_NEON,
-                                  &ConvertMirrorRow3_NEON,
-                                  &ConvertMirrorRow4_NEON,
-                                  &PackRow_NEON,
-                                  &RotateRows3_NEON};
-  return kernels;
+void TurnBand16x16_NEON(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                        ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnTiles16<false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+}
+
+void TurnBand16x16Left_NEON(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                            ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnTiles16<true>(src - 45, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+}
+
+void TurnBand16x8_NEON(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                       ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnSquares8<16, false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+}
+
+void TurnBand16x8Left_NEON(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                           ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnSquares8<16, true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+}
+
+void TurnBand8x8_NEON(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                      uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnSquares8<8, false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+}
+
+void TurnBand8x8Left_NEON(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                          ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnSquares8<8, true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
 }
 
 }  // namespace velmora::kernels

@@ -1,7 +1,7 @@
-// SSSE3 rows: 16 pixels per step for the row conversions, 16 x 16 tiles for
-// the rotation (4 x 4 where fewer than 16 rows remain).  Loads never reach
-// past the pixels being converted, so the tails go to the reference
-// functions.
+// SSSE3 whole-block kernels: 16 pixels per step for the row conversions (4
+// for the 4-byte ones), 16 x 16 tiles for the turn (16 x 4 and 4 x 4 where
+// fewer pixels or rows remain).  Loads never reach past the pixels being
+// converted.
 #include "frames/kernels/row_kernels_variants.h"
 
 #if defined(VELMORA_KERNELS_HAVE_SSSE3)
@@ -94,19 +94,18 @@ inline Transposed transpose(__m128i r0, __m128i r1, __m128i r2, __m128i r3) {
           _mm_unpacklo_epi64(hi01, hi23), _mm_unpackhi_epi64(hi01, hi23)};
 }
 
-// Four output rows of `width` pixels; the four pixels of one frame row sit
-// side by side, and walking left they start three pixels before `src` and
-// are reversed on expansion.
-void rotateFourRows(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
-                    uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
-                    int width) {
-  const ptrdiff_t start = srcPixelStep > 0 ? 0 : 3 * srcPixelStep;
-  const __m128i shuffle = srcPixelStep > 0 ? expandForward() : expandReversed();
+// Four output rows of `width` pixels (a multiple of 4); the four pixels of
+// one frame row sit side by side, and walking left they start three pixels
+// before `src` and are reversed on expansion.
+template <bool kLeftward>
+void turnFourRows(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                  uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  const uint8_t* block = kLeftward ? src - 9 : src;
+  const __m128i shuffle = kLeftward ? expandReversed() : expandForward();
   const __m128i fill = alpha();
   const __m128i pack = packMask();
-  int j = 0;
-  for (; j + 4 <= width; j += 4) {
-    const uint8_t* in = src + j * srcRowStep + start;
+  for (int j = 0; j < width; j += 4) {
+    const uint8_t* in = block + j * srcRowStep;
     const Transposed t =
         transpose(_mm_or_si128(_mm_shuffle_epi8(load12(in), shuffle), fill),
                   _mm_or_si128(_mm_shuffle_epi8(load12(in + srcRowStep), shuffle), fill),
@@ -118,8 +117,6 @@ void rotateFourRows(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixel
       store12(dst3 + k * dst3Step + 3 * j, _mm_shuffle_epi8(out[k], pack));
     }
   }
-  RotateRows3_C(src + j * srcRowStep, srcRowStep, srcPixelStep, dst32 + 4 * j, dst32Step,
-                dst3 + 3 * j, dst3Step, 4, width - j);
 }
 
 // A tile of 16 output rows by 4 * `groups` output columns (groups 1..4),
@@ -172,114 +169,81 @@ void rotateTile(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptrd
 
 // Sixteen output rows, a tile at a time along them: the frame is read down a
 // column 48 bytes wide while the 16 bitmap rows and 16 frame rows are written
-// front to back, so the writes stay 32 sequential streams.
+// front to back, so the writes stay 32 sequential streams.  `width` is a
+// multiple of 4; the last tile is narrower when it is not one of 16.
 template <bool kLeftward>
-void rotateSixteenRows(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
-                       ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+void turnSixteenRows(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                     uint8_t* dst3, ptrdiff_t dst3Step, int width) {
   const uint8_t* block = kLeftward ? src - 45 : src;
-  int j = 0;
-  for (; j + 16 <= width; j += 16) {
-    rotateTile<kLeftward>(block + j * srcRowStep, srcRowStep, dst32 + 4 * j, dst32Step,
-                          dst3 + 3 * j, dst3Step, 4);
-  }
-  const int groups = (width - j) / 4;
-  if (groups > 0) {
+  for (int j = 0; j < width; j += 16) {
+    const int groups = width - j >= 16 ? 4 : (width - j) / 4;
     rotateTile<kLeftward>(block + j * srcRowStep, srcRowStep, dst32 + 4 * j, dst32Step,
                           dst3 + 3 * j, dst3Step, groups);
-    j += 4 * groups;
   }
-  RotateRows3_C(src + j * srcRowStep, srcRowStep, kLeftward ? -3 : 3, dst32 + 4 * j, dst32Step,
-                dst3 + 3 * j, dst3Step, 16, width - j);
 }
+
+}  // namespace
 
 void ConvertRow3_SSSE3(const uint8_t* src, uint8_t* dst, int width) {
   const __m128i shuffle = expandForward();
-  int j = 0;
-  for (; j + 16 <= width; j += 16, src += 48, dst += 64) {
+  for (int j = 0; j < width; j += 16, src += 48, dst += 64) {
     const Expanded16 v = expand16(src, shuffle);
     store(dst, v.p0);
     store(dst + 16, v.p1);
     store(dst + 32, v.p2);
     store(dst + 48, v.p3);
   }
-  ConvertRow3_C(src, dst, width - j);
 }
 
 void ConvertMirrorRow3_SSSE3(const uint8_t* src, uint8_t* dst, int width) {
   const __m128i shuffle = expandReversed();
-  int j = 0;
   // Output pixels j..j+15 come from frame pixels width-16-j..width-1-j.
-  for (; j + 16 <= width; j += 16, dst += 64) {
+  for (int j = 0; j < width; j += 16, dst += 64) {
     const Expanded16 v = expand16(src + 3 * (width - 16 - j), shuffle);
     store(dst, v.p3);
     store(dst + 16, v.p2);
     store(dst + 32, v.p1);
     store(dst + 48, v.p0);
   }
-  ConvertMirrorRow3_C(src, dst, width - j);
 }
 
 void ConvertRow4_SSSE3(const uint8_t* src, uint8_t* dst, int width) {
   const __m128i fill = alpha();
-  int j = 0;
-  for (; j + 4 <= width; j += 4, src += 16, dst += 16) store(dst, _mm_or_si128(load(src), fill));
-  ConvertRow4_C(src, dst, width - j);
+  for (int j = 0; j < width; j += 4, src += 16, dst += 16)
+    store(dst, _mm_or_si128(load(src), fill));
 }
 
 void ConvertMirrorRow4_SSSE3(const uint8_t* src, uint8_t* dst, int width) {
   const __m128i fill = alpha();
-  int j = 0;
-  for (; j + 4 <= width; j += 4, dst += 16) {
+  for (int j = 0; j < width; j += 4, dst += 16) {
     const __m128i v = load(src + 4 * (width - 4 - j));
     store(dst, _mm_or_si128(_mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)), fill));
   }
-  ConvertMirrorRow4_C(src, dst, width - j);
 }
 
 void PackRow_SSSE3(const uint8_t* src, uint8_t* dst, int width) {
   const __m128i shuffle = packMask();
-  int j = 0;
-  for (; j + 16 <= width; j += 16, src += 64, dst += 48) packSixteen(src, dst, shuffle);
-  PackRow_C(src, dst, width - j);
+  for (int j = 0; j < width; j += 16, src += 64, dst += 48) packSixteen(src, dst, shuffle);
 }
 
-void RotateRows3_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
-                       uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
-                       int rows, int width) {
-  if (dst32 == nullptr || (srcPixelStep != 3 && srcPixelStep != -3)) {
-    RotateRows3_C(src, srcRowStep, srcPixelStep, dst32, dst32Step, dst3, dst3Step, rows, width);
-    return;
-  }
-  int k = 0;
-  for (; k + 16 <= rows; k += 16) {
-    const uint8_t* from = src + k * srcPixelStep;
-    if (srcPixelStep > 0) {
-      rotateSixteenRows<false>(from, srcRowStep, dst32 + k * dst32Step, dst32Step,
-                               dst3 + k * dst3Step, dst3Step, width);
-    } else {
-      rotateSixteenRows<true>(from, srcRowStep, dst32 + k * dst32Step, dst32Step,
-                              dst3 + k * dst3Step, dst3Step, width);
-    }
-  }
-  for (; k + 4 <= rows; k += 4) {
-    rotateFourRows(src + k * srcPixelStep, srcRowStep, srcPixelStep, dst32 + k * dst32Step,
-                   dst32Step, dst3 + k * dst3Step, dst3Step, width);
-  }
-  RotateRows3_C(src + k * srcPixelStep, srcRowStep, srcPixelStep, dst32 + k * dst32Step, dst32Step,
-                dst3 + k * dst3Step, dst3Step, rows - k, width);
+void TurnBand16_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                      uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnSixteenRows<false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
 }
 
-}  // namespace
+void TurnBand16Left_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                          ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnSixteenRows<true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+}
 
-const RowKernels& ssse3RowKernels() {
-  static const RowKernels kernels{"SSSE3",
-                                  &ConvertRow3_SSSE3,
-                                  &ConvertRow4_SSSE3,
-                                  &ConvertMirrorRow3_SSSE3,
-                                  &ConvertMirrorRow4_SSSE3,
-                                  &PackRow_SSSE3,
-                                  &RotateRows3_SSSE3};
-  return kernels;
+void TurnBand4_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                     uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnFourRows<false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+}
+
+void TurnBand4Left_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                         ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnFourRows<true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
 }
 
 }  // namespace velmora::kernels

@@ -2,27 +2,12 @@
 // walks a picture's rows with a chosen set.
 #include "frames/kernels/yuv_row_kernels.h"
 
+#include "frames/kernels/cpu_features.h"
 #include "frames/kernels/yuv_row_kernels_variants.h"
-
-#if defined(__arm__) && !defined(__ARM_NEON)
-#include <sys/auxv.h>
-#endif
 
 namespace velmora::kernels {
 
 namespace {
-
-#if defined(VELMORA_YUV_KERNELS_HAVE_NEON)
-bool hasNeon() {
-#if defined(__arm__) && !defined(__ARM_NEON)
-  // 32-bit ARM built for the base architecture: NEON is optional there.
-  constexpr unsigned long kHwcapNeon = 1ul << 12;
-  return (getauxval(AT_HWCAP) & kHwcapNeon) != 0;
-#else
-  return true;
-#endif
-}
-#endif
 
 enum class ChromaLayout { kNv21, kNv12, kPlanar, kStrided };
 
@@ -38,12 +23,11 @@ ChromaLayout chromaLayout(const YuvPlanes& p) {
 std::vector<const YuvRowKernels*> availableYuvRowKernels() {
   std::vector<const YuvRowKernels*> sets{&referenceYuvRowKernels()};
 #if defined(VELMORA_YUV_KERNELS_HAVE_X86)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("ssse3")) sets.push_back(&ssse3YuvRowKernels());
-  if (__builtin_cpu_supports("avx2")) sets.push_back(&avx2YuvRowKernels());
+  if (cpuHasSsse3()) sets.push_back(&ssse3YuvRowKernels());
+  if (cpuHasAvx2()) sets.push_back(&avx2YuvRowKernels());
 #endif
 #if defined(VELMORA_YUV_KERNELS_HAVE_NEON)
-  if (hasNeon()) sets.push_back(&neonYuvRowKernels());
+  if (cpuHasNeon()) sets.push_back(&neonYuvRowKernels());
 #endif
   return sets;
 }

@@ -1,0 +1,73 @@
+// The SIMD sets: each row function is the set's whole-block kernel wrapped so
+// that it takes any width, the pixels past the last whole block going to the
+// reference; the turn's kernels are listed for rotateRows() to drive.  This
+// file is compiled for the base instruction set of its architecture: it only
+// calls the kernels, which are compiled for their own.
+#include "frames/kernels/row_kernels_variants.h"
+
+namespace velmora::kernels {
+
+namespace {
+
+// `kBlocks` converts a whole number of `kBlock`-pixel blocks from the start
+// of the row; the pixels after them go to `kRest`.
+template <RowFunction kBlocks, RowFunction kRest, int kBlock, int kSrcBytes, int kDstBytes>
+void anyRow(const uint8_t* src, uint8_t* dst, int width) {
+  const int whole = width - width % kBlock;
+  if (whole > 0) kBlocks(src, dst, whole);
+  kRest(src + static_cast<ptrdiff_t>(whole) * kSrcBytes,
+        dst + static_cast<ptrdiff_t>(whole) * kDstBytes, width - whole);
+}
+
+// Mirrored: the first `whole` bitmap pixels come from the last `whole` frame
+// pixels, a whole number of blocks, and the rest from the frame pixels before
+// them.
+template <RowFunction kBlocks, RowFunction kRest, int kBlock, int kSrcBytes>
+void anyMirrorRow(const uint8_t* src, uint8_t* dst, int width) {
+  const int whole = width - width % kBlock;
+  const int rest = width - whole;
+  if (whole > 0) kBlocks(src + static_cast<ptrdiff_t>(rest) * kSrcBytes, dst, whole);
+  kRest(src, dst + static_cast<ptrdiff_t>(whole) * 4, rest);
+}
+
+}  // namespace
+
+#if defined(VELMORA_KERNELS_HAVE_SSSE3)
+const RowKernels& ssse3RowKernels() {
+  static constexpr TurnKernel kTurn[] = {
+      {16, 4, &TurnBand16_SSSE3, &TurnBand16Left_SSSE3},
+      {4, 4, &TurnBand4_SSSE3, &TurnBand4Left_SSSE3},
+  };
+  static const RowKernels kernels{
+      "SSSE3",
+      &anyRow<ConvertRow3_SSSE3, ConvertRow3_C, 16, 3, 4>,
+      &anyRow<ConvertRow4_SSSE3, ConvertRow4_C, 4, 4, 4>,
+      &anyMirrorRow<ConvertMirrorRow3_SSSE3, ConvertMirrorRow3_C, 16, 3>,
+      &anyMirrorRow<ConvertMirrorRow4_SSSE3, ConvertMirrorRow4_C, 4, 4>,
+      &anyRow<PackRow_SSSE3, PackRow_C, 16, 4, 3>,
+      kTurn,
+      static_cast<int>(sizeof kTurn / sizeof kTurn[0])};
+  return kernels;
+}
+#endif
+
+#if defined(VELMORA_KERNELS_HAVE_NEON)
+const RowKernels& neonRowKernels() {
+  static constexpr TurnKernel kTurn[] = {
+      {16, 16, &TurnBand16x16_NEON, &TurnBand16x16Left_NEON},
+      {16, 8, &TurnBand16x8_NEON, &TurnBand16x8Left_NEON},
+      {8, 8, &TurnBand8x8_NEON, &TurnBand8x8Left_NEON},
+  };
+  static const RowKernels kernels{"NEON",
+                                  &anyRow<ConvertRow3_NEON, ConvertRow3_C, 16, 3, 4>,
+                                  &anyRow<ConvertRow4_NEON, ConvertRow4_C, 16, 4, 4>,
+                                  &anyMirrorRow<ConvertMirrorRow3_NEON, ConvertMirrorRow3_C, 16, 3>,
+                                  &anyMirrorRow<ConvertMirrorRow4_NEON, ConvertMirrorRow4_C, 16, 4>,
+                                  &anyRow<PackRow_NEON, PackRow_C, 16, 4, 3>,
+                                  kTurn,
+                                  static_cast<int>(sizeof kTurn / sizeof kTurn[0])};
+  return kernels;
+}
+#endif
+
+}  // namespace velmora::kernels
