@@ -316,6 +316,63 @@ TEST_P(YuvKernelsTest, EqualTheReferenceInEveryLayout) {
   }
 }
 
+// Every chroma pair (U, V) of 256 x 256, each under luma 0 and 255, which
+// show the two steps a set takes from the pair exactly (at 0 the channel is
+// the step to add, at 255 it is 255 less the step to take away), and under
+// luma in between.  Random pictures reach a few thousand pairs; a set that
+// rounds one pair's term differently from the reference is caught here.
+TEST_P(YuvKernelsTest, EqualTheReferenceForEveryChromaPair) {
+  constexpr int kSamples = 256;
+  constexpr int kWidth = 2 * kSamples;
+  constexpr int kHeight = 2 * kSamples;
+  std::vector<uint8_t> luma(static_cast<size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool extremes = y % 2 == 0;
+      luma[y * kWidth + x] = static_cast<uint8_t>(extremes ? (x % 2 == 0 ? 0 : 255) : x * 7 + y);
+    }
+  }
+  // Chroma row r holds V = r, and sample j of it U = j.
+  std::vector<uint8_t> pairs(static_cast<size_t>(2) * kSamples * kSamples);
+  std::vector<uint8_t> u(static_cast<size_t>(kSamples) * kSamples);
+  std::vector<uint8_t> v(u.size());
+  for (int r = 0; r < kSamples; ++r) {
+    for (int j = 0; j < kSamples; ++j) {
+      u[r * kSamples + j] = static_cast<uint8_t>(j);
+      v[r * kSamples + j] = static_cast<uint8_t>(r);
+    }
+  }
+  for (Layout layout : {Layout::kNv21, Layout::kNv12, Layout::kI420}) {
+    SCOPED_TRACE(layoutName(layout));
+    YuvPlanes planes{luma.data(), kWidth, u.data(), v.data(), kSamples, 1};
+    if (layout != Layout::kI420) {
+      const bool vFirst = layout == Layout::kNv21;
+      for (size_t i = 0; i < u.size(); ++i) {
+        pairs[2 * i + (vFirst ? 1 : 0)] = u[i];
+        pairs[2 * i + (vFirst ? 0 : 1)] = v[i];
+      }
+      planes.u = pairs.data() + (vFirst ? 1 : 0);
+      planes.v = pairs.data() + (vFirst ? 0 : 1);
+      planes.uvRowStride = 2 * kSamples;
+      planes.uvPixelStride = 2;
+    }
+    std::vector<uint8_t> expected(static_cast<size_t>(3) * kWidth * kHeight);
+    std::vector<uint8_t> actual(expected.size(), 0x5a);
+    kernels::convertYuvToBgrWith(kernels::referenceYuvRowKernels(), planes, kWidth, kHeight,
+                                 expected.data(), 3 * kWidth);
+    kernels::convertYuvToBgrWith(*GetParam(), planes, kWidth, kHeight, actual.data(), 3 * kWidth);
+    const auto mismatch = std::mismatch(actual.begin(), actual.end(), expected.begin());
+    if (mismatch.first != actual.end()) {
+      const ptrdiff_t at = mismatch.first - actual.begin();
+      const int x = static_cast<int>(at / 3 % kWidth);
+      const int y = static_cast<int>(at / 3 / kWidth);
+      FAIL() << "pixel " << x << ", " << y << " channel " << at % 3 << " (U " << x / 2 << ", V "
+             << y / 2 << ", Y " << int{luma[y * kWidth + x]} << "): " << int{*mismatch.first}
+             << " against the reference's " << int{*mismatch.second};
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Available, YuvKernelsTest,
                          ::testing::ValuesIn(kernels::availableYuvRowKernels()),
                          [](const ::testing::TestParamInfo<const YuvRowKernels*>& test) {

@@ -1,7 +1,7 @@
 // AVX2 YUV rows: the SSSE3 rows' arithmetic on 32 pixels of two rows a
 // block, each 128-bit lane doing 16 of them, and the lanes' 48-byte results
-// put in order across lanes before the stores.  Loads never reach past the block's
-// pixels, so the tails go to the reference.
+// put in order across lanes before the stores.  Whole blocks only: loads
+// never reach past the block's pixels.
 #include "frames/kernels/yuv_row_kernels_variants.h"
 
 #if defined(VELMORA_YUV_KERNELS_HAVE_X86)
@@ -96,48 +96,34 @@ inline void convert32(const uint8_t* y, const ChromaSteps& s, uint8_t* bgr) {
 }
 
 template <bool kUFirst>
-void interleavedRows(const uint8_t* y0, const uint8_t* y1, const uint8_t* pairs, uint8_t* bgr0,
-                     uint8_t* bgr1, int width) {
-  int j = 0;
-  for (; j + 32 <= width; j += 32) {
+void interleavedBlocks(const uint8_t* y0, const uint8_t* y1, const uint8_t* pairs, uint8_t* bgr0,
+                       uint8_t* bgr1, int width) {
+  for (int j = 0; j < width; j += 32) {
     const ChromaSteps s = chromaSteps(loadInterleaved<kUFirst>(pairs + j));
     convert32(y0 + j, s, bgr0 + 3 * j);
     convert32(y1 + j, s, bgr1 + 3 * j);
   }
-  if (kUFirst) {
-    YuvNv12Rows_C(y0 + j, y1 + j, pairs + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
-  } else {
-    YuvNv21Rows_C(y0 + j, y1 + j, pairs + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
-  }
-}
-
-void YuvNv21Rows_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
-                      uint8_t* bgr1, int width) {
-  interleavedRows<false>(y0, y1, vu, bgr0, bgr1, width);
-}
-
-void YuvNv12Rows_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
-                      uint8_t* bgr1, int width) {
-  interleavedRows<true>(y0, y1, uv, bgr0, bgr1, width);
-}
-
-void YuvPlanarRows_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                        uint8_t* bgr0, uint8_t* bgr1, int width) {
-  int j = 0;
-  for (; j + 32 <= width; j += 32) {
-    const ChromaSteps s = chromaSteps({widenPlanar(u + j / 2), widenPlanar(v + j / 2)});
-    convert32(y0 + j, s, bgr0 + 3 * j);
-    convert32(y1 + j, s, bgr1 + 3 * j);
-  }
-  YuvPlanarRows_C(y0 + j, y1 + j, u + j / 2, v + j / 2, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
 }
 
 }  // namespace
 
-const YuvRowKernels& avx2YuvRowKernels() {
-  static const YuvRowKernels kernels{"AVX2", &YuvNv21Rows_AVX2, &YuvNv12Rows_AVX2,
-                                     &YuvPlanarRows_AVX2};
-  return kernels;
+void YuvNv21Blocks_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
+                        uint8_t* bgr1, int width) {
+  interleavedBlocks<false>(y0, y1, vu, bgr0, bgr1, width);
+}
+
+void YuvNv12Blocks_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
+                        uint8_t* bgr1, int width) {
+  interleavedBlocks<true>(y0, y1, uv, bgr0, bgr1, width);
+}
+
+void YuvPlanarBlocks_AVX2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                          uint8_t* bgr0, uint8_t* bgr1, int width) {
+  for (int j = 0; j < width; j += 32) {
+    const ChromaSteps s = chromaSteps({widenPlanar(u + j / 2), widenPlanar(v + j / 2)});
+    convert32(y0 + j, s, bgr0 + 3 * j);
+    convert32(y1 + j, s, bgr1 + 3 * j);
+  }
 }
 
 }  // namespace velmora::kernels

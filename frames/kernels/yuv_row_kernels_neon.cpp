@@ -6,8 +6,8 @@
 // duplicated, and a zip restores the pixel order before the structure store.
 // The steps of the next block are worked out while this block's rows are
 // converted, so that an in-order core has independent work beside each
-// result it waits for.  Loads never reach past the block's pixels, so the
-// tails go to the reference.
+// result it waits for.  Whole blocks only: loads never reach past the
+// block's pixels.
 #include "frames/kernels/yuv_row_kernels_variants.h"
 
 #if defined(VELMORA_YUV_KERNELS_HAVE_NEON)
@@ -98,14 +98,13 @@ struct PlanarChroma {
   }
 };
 
-// The whole blocks of two rows; returns the pixels done.
+// Whole blocks of two rows; `width` is a positive multiple of 32.
 template <typename Chroma>
-int convertBlocks(const uint8_t* y0, const uint8_t* y1, Chroma chroma, uint8_t* bgr0, uint8_t* bgr1,
-                  int width) {
-  if (width < 32) return 0;
+void convertBlocks(const uint8_t* y0, const uint8_t* y1, Chroma chroma, uint8_t* bgr0,
+                   uint8_t* bgr1, int width) {
   ChromaSteps s = chroma.at(0);
   int j = 0;
-  for (; j + 64 <= width; j += 32) {
+  for (; j + 32 < width; j += 32) {
     const ChromaSteps next = chroma.at(j + 32);
     convert32(y0 + j, s, bgr0 + 3 * j);
     convert32(y1 + j, s, bgr1 + 3 * j);
@@ -113,33 +112,23 @@ int convertBlocks(const uint8_t* y0, const uint8_t* y1, Chroma chroma, uint8_t* 
   }
   convert32(y0 + j, s, bgr0 + 3 * j);
   convert32(y1 + j, s, bgr1 + 3 * j);
-  return j + 32;
-}
-
-void YuvNv21Rows_NEON(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
-                      uint8_t* bgr1, int width) {
-  const int j = convertBlocks(y0, y1, Nv21Chroma{vu}, bgr0, bgr1, width);
-  YuvNv21Rows_C(y0 + j, y1 + j, vu + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
-}
-
-void YuvNv12Rows_NEON(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
-                      uint8_t* bgr1, int width) {
-  const int j = convertBlocks(y0, y1, Nv12Chroma{uv}, bgr0, bgr1, width);
-  YuvNv12Rows_C(y0 + j, y1 + j, uv + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
-}
-
-void YuvPlanarRows_NEON(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                        uint8_t* bgr0, uint8_t* bgr1, int width) {
-  const int j = convertBlocks(y0, y1, PlanarChroma{u, v}, bgr0, bgr1, width);
-  YuvPlanarRows_C(y0 + j, y1 + j, u + j / 2, v + j / 2, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
 }
 
 }  // namespace
 
-const YuvRowKernels& neonYuvRowKernels() {
-  static const YuvRowKernels kernels{"NEON", &YuvNv21Rows_NEON, &YuvNv12Rows_NEON,
-                                     &YuvPlanarRows_NEON};
-  return kernels;
+void YuvNv21Blocks_NEON(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
+                        uint8_t* bgr1, int width) {
+  convertBlocks(y0, y1, Nv21Chroma{vu}, bgr0, bgr1, width);
+}
+
+void YuvNv12Blocks_NEON(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
+                        uint8_t* bgr1, int width) {
+  convertBlocks(y0, y1, Nv12Chroma{uv}, bgr0, bgr1, width);
+}
+
+void YuvPlanarBlocks_NEON(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                          uint8_t* bgr0, uint8_t* bgr1, int width) {
+  convertBlocks(y0, y1, PlanarChroma{u, v}, bgr0, bgr1, width);
 }
 
 }  // namespace velmora::kernels

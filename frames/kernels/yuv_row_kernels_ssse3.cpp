@@ -1,8 +1,8 @@
 // SSSE3 YUV rows: 16 pixels of two rows a block.  pmulhrsw gives the chroma
 // terms exactly as the reference rounds them, once for both rows; each
 // channel is then two saturating byte operations on the luma, and pshufb
-// interleaves the three channels.  Loads never reach past the block's
-// pixels, so the tails go to the reference.
+// interleaves the three channels.  Whole blocks only: loads never reach past
+// the block's pixels.
 #include "frames/kernels/yuv_row_kernels_variants.h"
 
 #if defined(VELMORA_YUV_KERNELS_HAVE_X86)
@@ -93,48 +93,34 @@ inline void convert16(const uint8_t* y, const ChromaSteps& s, uint8_t* bgr) {
 }
 
 template <bool kUFirst>
-void interleavedRows(const uint8_t* y0, const uint8_t* y1, const uint8_t* pairs, uint8_t* bgr0,
-                     uint8_t* bgr1, int width) {
-  int j = 0;
-  for (; j + 16 <= width; j += 16) {
+void interleavedBlocks(const uint8_t* y0, const uint8_t* y1, const uint8_t* pairs, uint8_t* bgr0,
+                       uint8_t* bgr1, int width) {
+  for (int j = 0; j < width; j += 16) {
     const ChromaSteps s = chromaSteps(loadInterleaved<kUFirst>(pairs + j));
     convert16(y0 + j, s, bgr0 + 3 * j);
     convert16(y1 + j, s, bgr1 + 3 * j);
   }
-  if (kUFirst) {
-    YuvNv12Rows_C(y0 + j, y1 + j, pairs + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
-  } else {
-    YuvNv21Rows_C(y0 + j, y1 + j, pairs + j, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
-  }
-}
-
-void YuvNv21Rows_SSSE3(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
-                       uint8_t* bgr1, int width) {
-  interleavedRows<false>(y0, y1, vu, bgr0, bgr1, width);
-}
-
-void YuvNv12Rows_SSSE3(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
-                       uint8_t* bgr1, int width) {
-  interleavedRows<true>(y0, y1, uv, bgr0, bgr1, width);
-}
-
-void YuvPlanarRows_SSSE3(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                         uint8_t* bgr0, uint8_t* bgr1, int width) {
-  int j = 0;
-  for (; j + 16 <= width; j += 16) {
-    const ChromaSteps s = chromaSteps(loadPlanar(u + j / 2, v + j / 2));
-    convert16(y0 + j, s, bgr0 + 3 * j);
-    convert16(y1 + j, s, bgr1 + 3 * j);
-  }
-  YuvPlanarRows_C(y0 + j, y1 + j, u + j / 2, v + j / 2, bgr0 + 3 * j, bgr1 + 3 * j, width - j);
 }
 
 }  // namespace
 
-const YuvRowKernels& ssse3YuvRowKernels() {
-  static const YuvRowKernels kernels{"SSSE3", &YuvNv21Rows_SSSE3, &YuvNv12Rows_SSSE3,
-                                     &YuvPlanarRows_SSSE3};
-  return kernels;
+void YuvNv21Blocks_SSSE3(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, uint8_t* bgr0,
+                         uint8_t* bgr1, int width) {
+  interleavedBlocks<false>(y0, y1, vu, bgr0, bgr1, width);
+}
+
+void YuvNv12Blocks_SSSE3(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, uint8_t* bgr0,
+                         uint8_t* bgr1, int width) {
+  interleavedBlocks<true>(y0, y1, uv, bgr0, bgr1, width);
+}
+
+void YuvPlanarBlocks_SSSE3(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                           uint8_t* bgr0, uint8_t* bgr1, int width) {
+  for (int j = 0; j < width; j += 16) {
+    const ChromaSteps s = chromaSteps(loadPlanar(u + j / 2, v + j / 2));
+    convert16(y0 + j, s, bgr0 + 3 * j);
+    convert16(y1 + j, s, bgr1 + 3 * j);
+  }
 }
 
 }  // namespace velmora::kernels
