@@ -1,7 +1,9 @@
 // GrabData end to end, read included, through the desktop host with the
 // virtual camera, per rotation and flip setting, overlay off and on; beside
 // it the read alone (the extension's own capture, outside any call) and the
-// read followed by the plain OpenCV sequence.  Needs the virtual camera
+// read followed by the plain OpenCV sequence.  Each takes untimed frames
+// before its timed loop, so that no timed iteration pays for a frame
+// buffer's first allocation and first-touched pages.  Needs the virtual camera
 // preloaded:
 //   VELMORA_VCAM_FPS=0 LD_PRELOAD=build/lib/libvelmora_virtual_camera.so grab_data_bench
 #include <benchmark/benchmark.h>
@@ -85,6 +87,7 @@ void BM_Read(benchmark::State& state, Setting setting) {
   OpenCamera camera(state, setting);
   if (!ready(state, camera)) return;
   cv::Mat frame;
+  camera.capture() >> frame;
   for (auto _ : state) camera.capture() >> frame;
 }
 
@@ -96,6 +99,8 @@ void BM_ReadThenPlain(benchmark::State& state, Setting setting) {
   const int height = static_cast<int>(state.range(1));
   BitmapMemory bitmap(setting.rotate ? height : width, setting.rotate ? width : height);
   cv::Mat& frameBuffer = camera.frameBuffer();
+  camera.capture() >> frameBuffer;
+  deliverFrameReference(frameBuffer, settings, bitmap.pixels());
   for (auto _ : state) {
     camera.capture() >> frameBuffer;
     deliverFrameReference(frameBuffer, settings, bitmap.pixels());

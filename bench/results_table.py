@@ -17,10 +17,22 @@ def medians(path, field):
         data = json.load(f)
     out = {}
     for b in data["benchmarks"]:
-        if b.get("aggregate_name") == "median" and not b.get("error_occurred"):
-            name = b["run_name"]
-            out[name] = b[field]
+        if (b.get("aggregate_name") == "median" and not b.get("error_occurred")
+                and field in b):
+            out[b["run_name"]] = b[field]
     return data["context"], out
+
+
+def fault_summary(faults):
+    """The steady-state rows that page-faulted while timed, if any: a row
+    that does is paying for first-touch memory, not for its work."""
+    steady = [k for k in faults if k.startswith(("Pass/Fused/", "Pass/InOrderFloor/"))]
+    if not steady:
+        return "not counted."
+    faulting = [f"{k} {faults[k]:.0f}" for k in steady if faults[k] >= 1]
+    if faulting:
+        return "**" + ", ".join(faulting) + "**"
+    return f"none in the {len(steady)} fused and in-order rows."
 
 
 def mark(ok):
@@ -36,7 +48,8 @@ def main():
         f"Reproduce with `{command}` (Release build; writes this file).",
         f"Machine: {context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz; "
         "medians of repeated runs (`--benchmark_repetitions`); the transfer and the whole "
-        "processing are measured side by side in one process.",
+        "processing are measured side by side in one process, their repetitions interleaved "
+        "in a random order.",
         "",
         "## Transfer alone (one thread, CPU time, µs)",
         "",
@@ -57,19 +70,31 @@ def main():
             cells.append(f"{v:.0f} | {v / ref:.2f}" if v and ref else "– | –")
         lines.append(f"| {label} | " + " | ".join(cells) + " |")
 
+    _, faults = medians(frames_path, "faults")
     lines += [
         "",
         "## Whole processing after the read (orientation, overlay, transfer; CPU time, µs)",
         "",
-        "Fused: GrabData's pass.  Plain: transpose, flips, putText, per-pixel copy.",
+        "Fused: GrabData's pass.  Plain: transpose, flips, putText, per-pixel copy.  Each "
+        "benchmark runs one untimed frame first, so these are the costs of every frame after "
+        "the first of a size (the first is the last table of this section).",
         "×memcpy: fused time over a memcpy of the bitmap's bytes (goal ≤ 1.25 upright, "
         "≤ 1.5 rotated).  Speed-up: plain over fused (goal ≥ 2 upright, ≥ 3 rotated).",
+        "In order (turned rows): the bytes a rotated pass moves, in the memory it moves them "
+        "in, with no turn.  The frame is read into the frame buffer pair as for a rotated "
+        "grab; then each frame row is read once, converted by the same row kernel into the "
+        "bitmap's bytes and copied into the pair's other half, both front to back.  Same "
+        "reads, same writes, same buffers, same cache state after the copy-in: the least any "
+        "order of them costs here.  ×in order: fused over in order, what the turn's order of "
+        "reads and writes costs (the overlay, a few hundred pixels, is not in the floor).",
         "",
-        "| size | setting | overlay | fused | plain | ×memcpy | speed-up | goals met |",
-        "|---|---|---|---:|---:|---:|---:|---|",
+        "| size | setting | overlay | fused | plain | ×memcpy | in order | ×in order | "
+        "speed-up | goals met |",
+        "|---|---|---|---:|---:|---:|---:|---:|---:|---|",
     ]
     for w, h in [(1280, 720), (1920, 1080)]:
         copy = t.get(f"Memcpy/BitmapBytes/w:{w}/h:{h}")
+        floor = t.get(f"Pass/InOrderFloor/w:{w}/h:{h}")
         for s in SETTINGS:
             for overlay in (0, 1):
                 key = f"{s}/w:{w}/h:{h}/overlay:{overlay}"
@@ -80,30 +105,36 @@ def main():
                 rotated = s.startswith("Rotate")
                 ok = fused / copy <= (1.5 if rotated else 1.25) and plain / fused >= (
                     3 if rotated else 2)
+                in_order = f"{floor:.0f} | {fused / floor:.2f}" if rotated and floor else "– | –"
                 lines.append(f"| {w}×{h} | {s} | {'on' if overlay else 'off'} | {fused:.0f} | "
-                             f"{plain:.0f} | {fused / copy:.2f} | {plain / fused:.1f} | "
-                             f"{mark(ok)} |")
+                             f"{plain:.0f} | {fused / copy:.2f} | {in_order} | "
+                             f"{plain / fused:.1f} | {mark(ok)} |")
 
     lines += [
         "",
-        "In order: the bytes a rotated pass moves (the frame read once, the bitmap and a "
-        "second frame written) moved front to back, row by row, with no turn.  It is what "
-        "any order of those reads and writes costs at best here; ×in order is the rotated "
-        "fused pass (overlay off, median of the three flips) over it.",
+        "Page faults per timed frame (counted around the timed part): " + fault_summary(faults),
         "",
-        "| size | in order | ×memcpy | rotated fused | ×in order |",
-        "|---|---:|---:|---:|---:|",
+        "### The first turned frame of a size",
+        "",
+        "The first rotated grab after the frame size changes allocates the frame buffer pair "
+        "(two frames), copies the frame into it and turns it into pages touched for the first "
+        "time; the benchmark hands the pages back to the system before each such frame.  "
+        "Steady: the same setting from the table above.  Averaged into a steady-state run of "
+        "n frames, the first frame would add (first − steady) / n to it.",
+        "",
+        "| size | setting | first frame | page faults | steady | ×steady |",
+        "|---|---|---:|---:|---:|---:|",
     ]
     for w, h in [(1280, 720), (1920, 1080)]:
-        floor = t.get(f"Pass/InOrderFloor/w:{w}/h:{h}")
-        copy = t.get(f"Memcpy/BitmapBytes/w:{w}/h:{h}")
-        rotated = sorted(t[k] for k in (f"Pass/Fused/{s}/w:{w}/h:{h}/overlay:0"
-                                        for s in SETTINGS if s.startswith("Rotate")) if k in t)
-        if not (floor and copy and rotated):
-            continue
-        fused = rotated[len(rotated) // 2]
-        lines.append(f"| {w}×{h} | {floor:.0f} | {floor / copy:.2f} | {fused:.0f} | "
-                     f"{fused / floor:.2f} |")
+        for s in SETTINGS:
+            key = f"{s}/w:{w}/h:{h}/overlay:0"
+            first = t.get(f"Pass/FirstFrame/{key}")
+            fused = t.get(f"Pass/Fused/{key}")
+            if not (first and fused):
+                continue
+            lines.append(f"| {w}×{h} | {s} | {first:.0f} | "
+                         f"{faults.get(f'Pass/FirstFrame/{key}', 0):.0f} | {fused:.0f} | "
+                         f"{first / fused:.1f} |")
 
     _, g = medians(grab_path, "real_time")
     lines += [

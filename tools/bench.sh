@@ -30,8 +30,10 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCHMARKS=ON
 # shellcheck disable=SC2086
 cmake --build "$build" -j "$(nproc)" --target $targets
 
+# Repetitions run in a random order across the benchmarks of a process, so
+# that a ratio between two rows compares runs spread over the same minutes.
 options="--benchmark_repetitions=$repetitions --benchmark_report_aggregates_only=true
-  --benchmark_min_time=0.2 --benchmark_format=json"
+  --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true --benchmark_format=json"
 
 case " $suites " in *" delivery "*)
 # shellcheck disable=SC2086
