@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """Cycles per pixel of every row kernel on ARM cores, from LLVM's model.
 
-The kernels are the delivery rows (row_kernels_neon.cpp against
-row_kernels_c.cpp) and the YUV to BGR rows (yuv_row_kernels_neon.cpp
-against yuv_row_kernels_c.cpp).
+A measuring tool, not part of the build: no build, test or shipped library
+runs it.  tools/arm_model.sh installs what it needs and runs it, and
+bench/ARM.md holds its output and what the figures stand for.
 
-Each kernel source is compiled with clang for the target and core, the
-innermost loop that stores the most output bytes per pass (the main loop,
-not a tail) is cut out of the assembly of the kernel and of the functions it
-calls (the NEON kernels' calls into the reference tails are not followed),
-and llvm-mca runs that loop on its model of the core.  Cycles per pixel are
-the steady-state cycles per iteration over the output pixels one iteration
+The sources are the kernel list the build compiles
+(VELMORA_KERNEL_SOURCES in frames/kernels/kernels.cmake): each NEON source
+X_neon.cpp there is timed against the plain reference X_c.cpp beside it,
+today the delivery rows (row_kernels_*) and the YUV to BGR rows
+(yuv_row_kernels_*).
+
+Each source is compiled with clang for the target and core, the innermost
+loop that stores the most output bytes per pass (the main loop, not a tail)
+is cut out of the assembly of the kernel and of the functions it calls (the
+NEON kernels' calls into the reference tails are not followed), and llvm-mca
+runs that loop on its model of the core.  Cycles per pixel are the
+steady-state cycles per iteration over the output pixels one iteration
 stores, counted from its store instructions (spill stores excluded).
 
-Usage: tools/arm_model.py [--keep DIR]   (run from anywhere; tools/arm_model.sh
-installs what it needs and calls this)
+Usage: tools/arm_model.py [--keep DIR]   (run from anywhere)
 """
 
 import argparse
@@ -33,52 +38,81 @@ COMMON_FLAGS = ["-std=c++17", "-O3", "-DNDEBUG", "-I", ROOT, "-S", "-o", "-"]
 
 
 class Target:
-    def __init__(self, name, compile_flags, mca_triple, core, mca_core):
+    def __init__(self, name, compile_flags, mca_triple, core, timed_on):
         self.name = name
         self.compile_flags = compile_flags
         self.mca_triple = mca_triple
         self.core = core
-        self.mca_core = mca_core
+        self.mca_core = core if timed_on is None else timed_on
+        self.timed_on = timed_on
 
     def label(self):
-        if self.mca_core == self.core:
+        if self.timed_on is None:
             return f"{self.core}, {self.name}"
-        return f"{self.core}, {self.name} (timed on the {self.mca_core} model)"
+        return f"{self.core}, {self.name} (timed on the {self.timed_on} model)"
 
 
 # LLVM 14 has no 32-bit (A32/T32) scheduling model of the Cortex-A53: the
 # armv7-a code is built for that core and timed on the nearest ARMv8-A core
-# LLVM models in 32-bit state, the Cortex-A57.
+# LLVM models in 32-bit state, the Cortex-A57.  Nor has it a model of the
+# Cortex-A76: -mcpu=cortex-a76 runs on the Cortex-A57's (llvm-mca lists the
+# A57's units), so that is said in the label.  The armv7-a build is Android's
+# armeabi-v7a: NEON is always there (-mfpu=neon for every source, the
+# reference too), unlike Debian's armhf baseline, where only the NEON
+# sources get -mfpu=neon and the reference is built without it.
 TARGETS = [
     Target("aarch64", ["--target=aarch64-linux-gnu", "-mcpu=cortex-a53"],
-           "aarch64-linux-gnu", "cortex-a53", "cortex-a53"),
+           "aarch64-linux-gnu", "cortex-a53", None),
     Target("armv7-a", ["--target=armv7a-linux-gnueabihf", "-mthumb", "-mfpu=neon",
                        "-mfloat-abi=hard", "-mcpu=cortex-a53"],
            "thumbv7a-linux-gnueabihf", "cortex-a53", "cortex-a57"),
     Target("aarch64", ["--target=aarch64-linux-gnu", "-mcpu=cortex-a76"],
-           "aarch64-linux-gnu", "cortex-a76", "cortex-a76"),
+           "aarch64-linux-gnu", "cortex-a76", "cortex-a57"),
 ]
 
-# The NEON and the reference source of each family of kernels.
-UNITS = {
-    "rows": ("frames/kernels/row_kernels_neon.cpp", "frames/kernels/row_kernels_c.cpp"),
-    "yuv": ("frames/kernels/yuv_row_kernels_neon.cpp", "frames/kernels/yuv_row_kernels_c.cpp"),
-}
+KERNELS_CMAKE = "frames/kernels/kernels.cmake"
 
-# Kernel, output bytes per pixel, NEON function, reference function, family.
+
+def kernel_families():
+    """Family -> (NEON source, reference source), from the build's kernel list."""
+    with open(os.path.join(ROOT, KERNELS_CMAKE)) as file:
+        text = file.read()
+    match = re.search(r"set\(VELMORA_KERNEL_SOURCES\s+([^)]*)\)", text)
+    if not match:
+        sys.exit(f"no VELMORA_KERNEL_SOURCES list in {KERNELS_CMAKE}")
+    directory = os.path.dirname(KERNELS_CMAKE)
+    sources = [entry.replace("${VELMORA_KERNELS_DIR}", directory)
+               for entry in match.group(1).split()]
+    families = {}
+    for source in sources:
+        if not source.endswith("_neon.cpp"):
+            continue
+        family = os.path.basename(source)[:-len("_neon.cpp")]
+        reference = source[:-len("_neon.cpp")] + "_c.cpp"
+        if reference not in sources:
+            sys.exit(f"{source} has no reference {reference} in {KERNELS_CMAKE}")
+        families[family] = (source, reference)
+    if not families:
+        sys.exit(f"no NEON source in the kernel list of {KERNELS_CMAKE}")
+    return families
+
+
+# Kernel, output bytes per pixel, NEON function, reference function; each is
+# looked for in every family's sources.
 KERNELS = [
-    ("convertRow3", 4, "ConvertRow3_NEON", "ConvertRow3_C", "rows"),
-    ("convertRow4", 4, "ConvertRow4_NEON", "ConvertRow4_C", "rows"),
-    ("convertMirrorRow3", 4, "ConvertMirrorRow3_NEON", "ConvertMirrorRow3_C", "rows"),
-    ("convertMirrorRow4", 4, "ConvertMirrorRow4_NEON", "ConvertMirrorRow4_C", "rows"),
-    ("packRow", 3, "PackRow_NEON", "PackRow_C", "rows"),
+    ("convertRow3", 4, "ConvertRow3_NEON", "ConvertRow3_C"),
+    ("convertRow4", 4, "ConvertRow4_NEON", "ConvertRow4_C"),
+    ("convertMirrorRow3", 4, "ConvertMirrorRow3_NEON", "ConvertMirrorRow3_C"),
+    ("convertMirrorRow4", 4, "ConvertMirrorRow4_NEON", "ConvertMirrorRow4_C"),
+    ("packRow", 3, "PackRow_NEON", "PackRow_C"),
     # One turned pixel is written twice: 4 bitmap bytes and 3 frame bytes.
-    ("rotateRows3", 7, "RotateRows3_NEON", "RotateRows3_C", "rows"),
+    # The 16 x 16 tiles' band is the turn's main loop.
+    ("rotateRows3", 7, "TurnBand16x16_NEON", "rotateRowsReference"),
     # YUV 4:2:0 to 3-byte BGR, two rows at a time, one kernel per layout of
     # the chroma.
-    ("yuvNv21Rows", 3, "YuvNv21Rows_NEON", "YuvNv21Rows_C", "yuv"),
-    ("yuvNv12Rows", 3, "YuvNv12Rows_NEON", "YuvNv12Rows_C", "yuv"),
-    ("yuvPlanarRows", 3, "YuvPlanarRows_NEON", "YuvPlanarRows_C", "yuv"),
+    ("yuvNv21Rows", 3, "YuvNv21Blocks_NEON", "YuvNv21Rows_C"),
+    ("yuvNv12Rows", 3, "YuvNv12Blocks_NEON", "YuvNv12Rows_C"),
+    ("yuvPlanarRows", 3, "YuvPlanarBlocks_NEON", "YuvPlanarRows_C"),
 ]
 
 REFERENCE_FUNCTION = re.compile(r"velmora::kernels::(\w+_C|\w+Reference)\(")
@@ -242,13 +276,23 @@ def cycles_per_iteration(instructions, target, keep, tag):
     return cycles / iterations
 
 
-def model(source, function, bytes_per_pixel, target, functions, names, follow_reference, keep):
-    entry = next((n for n, d in names.items() if re.search(r"::" + function + r"\(", d)), None)
-    if entry is None:
-        sys.exit(f"{function} not found in the assembly of {source} for {target.label()}")
+def find(units, function):
+    """The unit (source, functions, names) whose assembly defines `function`."""
+    for unit in units:
+        if any(re.search(r"::" + function + r"\(", d) for d in unit[2].values()):
+            return unit
+    return None
+
+
+def model(units, function, bytes_per_pixel, target, follow_reference, keep):
+    unit = find(units, function)
+    if unit is None:
+        sys.exit(f"{function} not found in the kernel sources for {target.label()}")
+    source, functions, names = unit
+    entry = next(n for n, d in names.items() if re.search(r"::" + function + r"\(", d))
     loop, stored = main_loop(functions, names, entry, follow_reference)
     if not loop or stored == 0:
-        sys.exit(f"no storing loop found for {function} ({target.label()})")
+        sys.exit(f"no storing loop found for {function} in {source} ({target.label()})")
     pixels = stored / bytes_per_pixel
     tag = f"{function}-{target.name}-{target.core}"
     return cycles_per_iteration(loop, target, keep, tag) / pixels, pixels
@@ -265,21 +309,19 @@ def main():
               "| reference / NEON |")
     print(header)
     print("| --- | --- | ---: | ---: | ---: | ---: | ---: |")
+    families = kernel_families()
     summary = {}
     for target in TARGETS:
-        units = {}
-        for family, sources in UNITS.items():
-            for kind, source in zip(("neon", "reference"), sources):
+        units = {"neon": [], "reference": []}
+        for neon_source, reference_source in families.values():
+            for kind, source in (("neon", neon_source), ("reference", reference_source)):
                 functions = split_functions(compile_to_assembly(source, target))
-                units[(family, kind)] = (source, functions, demangle(list(functions)))
-        for kernel, bytes_per_pixel, neon_function, reference_function, family in KERNELS:
-            neon_unit = units[(family, "neon")]
-            reference_unit = units[(family, "reference")]
-            neon, neon_pixels = model(neon_unit[0], neon_function, bytes_per_pixel, target,
-                                      neon_unit[1], neon_unit[2], False, args.keep)
-            reference, reference_pixels = model(
-                reference_unit[0], reference_function, bytes_per_pixel, target,
-                reference_unit[1], reference_unit[2], True, args.keep)
+                units[kind].append((source, functions, demangle(list(functions))))
+        for kernel, bytes_per_pixel, neon_function, reference_function in KERNELS:
+            neon, neon_pixels = model(units["neon"], neon_function, bytes_per_pixel, target,
+                                      False, args.keep)
+            reference, reference_pixels = model(units["reference"], reference_function,
+                                                bytes_per_pixel, target, True, args.keep)
             summary[(kernel, target.name, target.core)] = (neon, reference)
             print(f"| {kernel} | {target.label()} | {neon:.3f} | {neon_pixels:g} | "
                   f"{reference:.3f} | {reference_pixels:g} | {reference / neon:.1f}x |")
