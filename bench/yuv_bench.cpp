@@ -124,13 +124,20 @@ void BM_ReadyImageToBitmap(benchmark::State& state, bool rotate) {
                             static_cast<uint32_t>(bitmapHeight),
                             static_cast<uint32_t>(bitmapWidth)};
   cv::Mat frameBuffer;
-  for (auto _ : state) {
+  auto grab = [&] {
     cv::Mat landing = landingForNextFrame(frameBuffer, rotate);
     landing.create(f.height, f.width, CV_8UC3);
     convertYuvToBgr(f.planes(), f.width, f.height, landing.data,
                     static_cast<ptrdiff_t>(landing.step));
     frameBuffer = landing;
     FramePass::prepare(frameBuffer, settings).finish(pixels);
+  };
+  // The first frame of a size allocates the frame buffer (a pair when
+  // turning) and touches its pages for the first time, tens of frames' worth
+  // on a virtual machine: once per size, not per frame.
+  grab();
+  for (auto _ : state) {
+    grab();
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bitmap.size() * 4));
