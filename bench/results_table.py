@@ -26,13 +26,14 @@ def medians(path, field):
 def fault_summary(faults):
     """The steady-state rows that page-faulted while timed, if any: a row
     that does is paying for first-touch memory, not for its work."""
-    steady = [k for k in faults if k.startswith(("Pass/Fused/", "Pass/InOrderFloor/"))]
+    steady = [k for k in faults
+              if k.startswith(("Pass/Fused/", "Pass/Plain/", "Pass/InOrderFloor/"))]
     if not steady:
         return "not counted."
     faulting = [f"{k} {faults[k]:.0f}" for k in steady if faults[k] >= 1]
     if faulting:
         return "**" + ", ".join(faulting) + "**"
-    return f"none in the {len(steady)} fused and in-order rows."
+    return f"none in the {len(steady)} fused, plain and in-order rows."
 
 
 def mark(ok):
