@@ -34,8 +34,15 @@ bool readSize(const std::string& text, int32_t* width, int32_t* height) {
 
 // One option: a flag when `read` is empty, otherwise it takes a value that
 // `read` stores, returning what was expected when the value is unusable.
+// The same entry writes the option's line of the help, in its group.
 struct Option {
+  const char* group;
   const char* name;
+  const char* argument;  // the value's placeholder in the help; nullptr for a flag
+  std::string meaning;
+  // The default the help shows after the meaning, in parentheses; nullptr
+  // for none.
+  std::function<std::string(const RunOptions&)> shownDefault;
   std::function<void(RunOptions&)> set;
   std::function<std::string(RunOptions&, const std::string&)> read;
 };
@@ -47,48 +54,75 @@ std::string integerOption(int32_t* target, const std::string& text, int32_t low,
   return expected.str();
 }
 
+template <typename Value>
+std::function<std::string(const RunOptions&)> shown(Value RunOptions::*field) {
+  return [field](const RunOptions& o) { return std::to_string(o.*field); };
+}
+
 std::vector<Option> options() {
   constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
   constexpr int32_t kMinInt = std::numeric_limits<int32_t>::min();
+  constexpr const char* kScript = "Script";
+  constexpr const char* kOutput = "Output";
+  constexpr const char* kCamera = "Camera";
   return {
-      {"--help", [](RunOptions& o) { o.help = true; }, nullptr},
-      {"--library", nullptr,
-       [](RunOptions& o, const std::string& v) {
-         o.library = v;
-         return v.empty() ? "a path" : "";
-       }},
-      {"--camera", nullptr,
+      {kScript, "--camera", "N", "index passed to InitCam", shown(&RunOptions::camera), nullptr,
        [](RunOptions& o, const std::string& v) { return integerOption(&o.camera, v, 0, kMaxInt); }},
-      {"--size", nullptr,
+      {kScript, "--size", "WxH", "capture size passed to SetCamInfo",
+       [](const RunOptions& o) { return std::to_string(o.width) + "x" + std::to_string(o.height); },
+       nullptr,
        [](RunOptions& o, const std::string& v) {
          return readSize(v, &o.width, &o.height)
                     ? ""
                     : "WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxSide);
        }},
-      {"--rotate", [](RunOptions& o) { o.rotate = true; }, nullptr},
-      {"--flip", nullptr,
+      {kScript, "--rotate", nullptr, "turn each frame a quarter clockwise; the bitmap is HxW",
+       nullptr, [](RunOptions& o) { o.rotate = true; }, nullptr},
+      {kScript, "--flip", "CODE", "OpenCV flip code: 0 upside down, >0 mirrored, <0 both",
+       shown(&RunOptions::flip), nullptr,
        [](RunOptions& o, const std::string& v) {
          return integerOption(&o.flip, v, kMinInt, kMaxInt);
        }},
-      {"--overlay", [](RunOptions& o) { o.overlay = true; }, nullptr},
-      {"--white-balance", nullptr,
+      {kScript, "--overlay", nullptr, "draw the frame's size on it", nullptr,
+       [](RunOptions& o) { o.overlay = true; }, nullptr},
+      {kScript, "--white-balance", "MODE",
+       "call SetCamWhiteBalance(MODE), 0 to " + std::to_string(contract::kWhiteBalanceModes - 1),
+       nullptr, nullptr,
        [](RunOptions& o, const std::string& v) {
          int32_t mode = 0;
          const std::string expected = integerOption(&mode, v, 0, contract::kWhiteBalanceModes - 1);
          if (expected.empty()) o.whiteBalance = mode;
          return expected;
        }},
-      {"--frames", nullptr,
+      {kScript, "--frames", "N", "number of GrabData calls", shown(&RunOptions::frames), nullptr,
        [](RunOptions& o, const std::string& v) { return integerOption(&o.frames, v, 1, kMaxInt); }},
-      {"--output", nullptr,
+      {kScript, "--fixed-size", nullptr,
+       "keep the bitmap at the requested size even when the camera delivers another; such "
+       "frames stay unfilled",
+       nullptr, [](RunOptions& o) { o.fixedSize = true; }, nullptr},
+      {kOutput, "--output", "FILE", "write the last filled frame to FILE as PNG", nullptr, nullptr,
        [](RunOptions& o, const std::string& v) {
          o.output = v;
          return v.empty() ? "a file name" : "";
        }},
-      {"--every", nullptr,
+      {kOutput, "--every", "K", "also write every K-th grab: out/frame.png -> out/frame-0030.png",
+       nullptr, nullptr,
        [](RunOptions& o, const std::string& v) { return integerOption(&o.every, v, 1, kMaxInt); }},
-      {"--fixed-size", [](RunOptions& o) { o.fixedSize = true; }, nullptr},
-      {"--virtual-camera", nullptr,
+      {kCamera, "--virtual-camera", "auto|on|off",
+       "where frames come from: auto takes the virtual camera when the machine has no "
+       "/dev/video device, on always, off never",
+       [](const RunOptions& o) {
+         switch (o.virtualCamera) {
+           case VirtualCameraUse::kOn:
+             return "on";
+           case VirtualCameraUse::kOff:
+             return "off";
+           case VirtualCameraUse::kAuto:
+             break;
+         }
+         return "auto";
+       },
+       nullptr,
        [](RunOptions& o, const std::string& v) -> std::string {
          if (v == "auto") {
            o.virtualCamera = VirtualCameraUse::kAuto;
@@ -101,16 +135,64 @@ std::vector<Option> options() {
          }
          return "";
        }},
-      {"--virtual-camera-library", nullptr,
+      {kCamera, "--virtual-fps", "N",
+       "pace the virtual camera at N frames per second, 1 to " + std::to_string(kMaxVirtualFps),
+       nullptr, nullptr,
+       [](RunOptions& o, const std::string& v) {
+         return integerOption(&o.virtualCameraFps, v, 1, kMaxVirtualFps);
+       }},
+      {kCamera, "--library", "PATH", "the extension library to load (this build's, see below)",
+       nullptr, nullptr,
+       [](RunOptions& o, const std::string& v) {
+         o.library = v;
+         return v.empty() ? "a path" : "";
+       }},
+      {kCamera, "--virtual-camera-library", "PATH",
+       "the virtual camera library to preload (this build's, see below)", nullptr, nullptr,
        [](RunOptions& o, const std::string& v) {
          o.virtualCameraLibrary = v;
          return v.empty() ? "a path" : "";
        }},
-      {"--virtual-fps", nullptr,
-       [](RunOptions& o, const std::string& v) {
-         return integerOption(&o.virtualCameraFps, v, 1, kMaxVirtualFps);
-       }},
+      {nullptr, "--help", nullptr, "print this help and exit (also -h)", nullptr,
+       [](RunOptions& o) { o.help = true; }, nullptr},
   };
+}
+
+// Where an option's meaning starts in its help line, and how wide the
+// lines are.
+constexpr size_t kMeaningColumn = 24;
+constexpr size_t kLineWidth = 80;
+
+// "  --name ARGUMENT" and the meaning beside it, or below it when the name
+// is too long, the meaning wrapped at word breaks.
+void writeOptionLines(std::ostringstream& text, const std::string& usage,
+                      const std::string& meaning) {
+  text << usage;
+  size_t column = usage.size();
+  if (column + 2 > kMeaningColumn) {
+    text << "\n";
+    column = 0;
+  }
+  std::istringstream words(meaning);
+  bool lineStarted = false;
+  for (std::string word; words >> word;) {
+    if (lineStarted && column + 1 + word.size() > kLineWidth) {
+      text << "\n";
+      column = 0;
+      lineStarted = false;
+    }
+    if (!lineStarted) {
+      text << std::string(kMeaningColumn - column, ' ');
+      column = kMeaningColumn;
+    } else {
+      text << ' ';
+      ++column;
+    }
+    text << word;
+    column += word.size();
+    lineStarted = true;
+  }
+  text << "\n";
 }
 
 }  // namespace
@@ -171,34 +253,24 @@ std::string helpText(const RunOptions& defaults) {
        << "loads the library, creates a context, opens a camera with InitCam, applies\n"
        << "SetCamInfo (and SetCamWhiteBalance), copies frames into a bitmap with\n"
        << "GrabData, releases the camera and unloads.  Reports the frames it got and\n"
-       << "how long GrabData took, and any breach of the runtime's rules.\n"
-       << "\n"
-       << "Script:\n"
-       << "  --camera N            camera index for InitCam (" << defaults.camera << ")\n"
-       << "  --size WxH            capture size for SetCamInfo (" << defaults.width << "x"
-       << defaults.height << ")\n"
-       << "  --rotate              turn each frame a quarter clockwise (width and height swap)\n"
-       << "  --flip CODE           OpenCV flip code: 0 upside down, >0 mirrored, <0 both ("
-       << defaults.flip << ")\n"
-       << "  --overlay             draw the frame size on each frame\n"
-       << "  --white-balance MODE  call SetCamWhiteBalance with MODE, 0 to 7\n"
-       << "  --frames N            number of GrabData calls (" << defaults.frames << ")\n"
-       << "  --fixed-size          keep the bitmap at the requested size even when the\n"
-       << "                        camera delivers another; such frames stay unfilled\n"
-       << "\n"
-       << "Output:\n"
-       << "  --output FILE         write the last filled frame to FILE as PNG\n"
-       << "  --every K             also write every K-th grabbed frame, numbered after\n"
-       << "                        FILE: out/frame.png -> out/frame-0030.png\n"
-       << "\n"
-       << "Camera:\n"
-       << "  --virtual-camera auto|on|off\n"
-       << "                        auto (the default) uses the virtual camera when the\n"
-       << "                        machine has no /dev/video device; on always, off never\n"
-       << "  --virtual-fps N       pace the virtual camera at N frames per second (1-240)\n"
-       << "  --virtual-camera-library PATH\n"
-       << "                        (" << defaults.virtualCameraLibrary << ")\n"
-       << "  --library PATH        the extension (" << defaults.library << ")\n"
+       << "how long GrabData took, and any breach of the runtime's rules.\n";
+  const char* group = "";
+  for (const Option& option : options()) {
+    const char* heading = option.group != nullptr ? option.group : "Other";
+    if (std::string(heading) != group) {
+      text << "\n" << heading << ":\n";
+      group = heading;
+    }
+    std::string usage = std::string("  ") + option.name;
+    if (option.argument != nullptr) usage += std::string(" ") + option.argument;
+    std::string meaning = option.meaning;
+    if (option.shownDefault) meaning += " (" + option.shownDefault(defaults) + ")";
+    writeOptionLines(text, usage, meaning);
+  }
+  text << "\n"
+       << "This build's libraries:\n"
+       << "  extension:      " << defaults.library << "\n"
+       << "  virtual camera: " << defaults.virtualCameraLibrary << "\n"
        << "\n"
        << "The virtual camera shows VELMORA_VCAM_PATTERN, demo unless set, and reads its\n"
        << "other VELMORA_VCAM_* settings from the environment.\n"
