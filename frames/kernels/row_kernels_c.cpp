@@ -26,11 +26,11 @@ void convertMirrorRow(const uint8_t* src, int channels, uint8_t* dst, int width)
   }
 }
 
-}  // namespace
-
-void rotateRowsReference(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
-                         int channels, uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dstN,
-                         ptrdiff_t dstNStep, int rows, int width) {
+// Inlined with a constant `channels` (RotateRows3_C), the copy of each pixel
+// becomes a fixed-size move rather than a call.
+void turnRows(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep, int channels,
+              uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dstN, ptrdiff_t dstNStep, int rows,
+              int width) {
   for (int k = 0; k < rows; ++k) {
     const uint8_t* in = src + k * srcPixelStep;
     uint8_t* outN = dstN + k * dstNStep;
@@ -39,6 +39,24 @@ void rotateRowsReference(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t src
       std::memcpy(outN, in, static_cast<size_t>(channels));
       if (out32 != nullptr) putBitmapPixel(in, out32 + 4 * j);
     }
+  }
+}
+
+}  // namespace
+
+void RotateRows3_C(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep, uint8_t* dst32,
+                   ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int rows, int width) {
+  turnRows(src, srcRowStep, srcPixelStep, 3, dst32, dst32Step, dst3, dst3Step, rows, width);
+}
+
+void rotateRowsReference(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep,
+                         int channels, uint8_t* dst32, ptrdiff_t dst32Step, uint8_t* dstN,
+                         ptrdiff_t dstNStep, int rows, int width) {
+  if (channels == 3) {
+    RotateRows3_C(src, srcRowStep, srcPixelStep, dst32, dst32Step, dstN, dstNStep, rows, width);
+  } else {
+    turnRows(src, srcRowStep, srcPixelStep, channels, dst32, dst32Step, dstN, dstNStep, rows,
+             width);
   }
 }
 

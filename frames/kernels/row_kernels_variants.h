@@ -18,6 +18,9 @@ void ConvertRow4_C(const uint8_t* src, uint8_t* dst, int width);
 void ConvertMirrorRow3_C(const uint8_t* src, uint8_t* dst, int width);
 void ConvertMirrorRow4_C(const uint8_t* src, uint8_t* dst, int width);
 void PackRow_C(const uint8_t* src, uint8_t* dst, int width);
+// rotateRowsReference() for 3-byte pixels: what the turn kernels match.
+void RotateRows3_C(const uint8_t* src, ptrdiff_t srcRowStep, ptrdiff_t srcPixelStep, uint8_t* dst32,
+                   ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int rows, int width);
 
 #if defined(__x86_64__) || defined(__i386__)
 #define VELMORA_KERNELS_HAVE_SSSE3 1
