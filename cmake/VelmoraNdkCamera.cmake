@@ -7,13 +7,6 @@
 if(NOT VELMORA_NDK_CAMERA)
   return()
 endif()
-if(VELMORA_FUZZ)
-  # Its checks read the capture as OpenCV's and its faults are the virtual
-  # camera's.
-  message(FATAL_ERROR "The fuzzer drives the capture through OpenCV's videoio: "
-                      "configure VELMORA_FUZZ without VELMORA_NDK_CAMERA")
-endif()
-
 add_library(velmora::ndk_camera INTERFACE IMPORTED)
 if(ANDROID)
   find_library(VELMORA_CAMERA2NDK_LIBRARY camera2ndk REQUIRED)

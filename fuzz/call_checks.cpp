@@ -33,14 +33,14 @@ CameraState::CameraState(const host::Extension& extension)
     : running(extension.variable<uint8_t>("mCamIsRunning")),
       rotation(extension.variable<uint8_t>("mRotation")),
       overlay(extension.variable<uint8_t>("mDebugModel")),
-      frameBuffer(extension.variable<cv::Mat>("mCameraBitmapdata")),
-      camera(extension.variable<cv::VideoCapture>("mCamera")) {}
+      flip(extension.variable<int32_t>("mFlip")),
+      frameBuffer(extension.variable<cv::Mat>("mCameraBitmapdata")) {}
 
 void CallChecks::call(host::Context& context, const std::string& function,
                       const std::vector<host::Value>& args) {
   // GrabData reads the camera state once, as it starts.
   const bool grabbedWhileRunning = function == "GrabData" && state_.running == 1;
-  const bool overlay = state_.overlay == 1;
+  const DeliverySettings settings{state_.rotation == 1, state_.flip, state_.overlay == 1};
   alloc_faults::arm(failAt_);
   failAt_ = 0;
   const FREObject result = context.call(function, args);
@@ -62,7 +62,7 @@ void CallChecks::call(host::Context& context, const std::string& function,
   } else if (host::pendingEventCount() != 0) {
     broken(function, "queued an event");
   }
-  checkBitmaps(function, args, grabbedWhileRunning, overlay, allocationFailed);
+  checkBitmaps(function, args, grabbedWhileRunning, settings, allocationFailed);
   host::clearRecords();
 }
 
@@ -73,13 +73,13 @@ void CallChecks::checkState(const std::string& function) const {
   for (const auto& [name, value] : switches) {
     if (value > 1) broken(function, std::string(name) + " holds " + std::to_string(value));
   }
-  if ((state_.running == 1) != state_.camera.isOpened()) {
-    broken(function, "mCamIsRunning disagrees with the capture being open");
-  }
+  const std::string camera = rig_.checkCamera(state_.running == 1);
+  if (!camera.empty()) broken(function, camera);
 }
 
 void CallChecks::checkBitmaps(const std::string& function, const std::vector<host::Value>& args,
-                              bool grabbedWhileRunning, bool overlay, bool allocationFailed) const {
+                              bool grabbedWhileRunning, const DeliverySettings& settings,
+                              bool allocationFailed) const {
   const cv::Mat& frame = state_.frameBuffer;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i].kind() != host::Value::Kind::Bitmap) continue;
@@ -89,7 +89,7 @@ void CallChecks::checkBitmaps(const std::string& function, const std::vector<hos
         frame.depth() == CV_8U && frame.channels() >= 3 && bitmap.width() == uint32_t(frame.cols) &&
         bitmap.height() == uint32_t(frame.rows) && bitmap.lineStride32() >= bitmap.width();
     if (fits && !(allocationFailed && untouched(bitmap))) {
-      checkFilled(bitmap, overlay);
+      checkFilled(bitmap, settings);
     } else if (!untouched(bitmap)) {
       broken(function, "wrote to argument " + std::to_string(i) + ", a bitmap of " +
                            describe(bitmap) + ", with a frame buffer of " +
@@ -98,10 +98,9 @@ void CallChecks::checkBitmaps(const std::string& function, const std::vector<hos
   }
 }
 
-void CallChecks::checkFilled(const host::Bitmap& bitmap, bool overlay) const {
+void CallChecks::checkFilled(const host::Bitmap& bitmap, const DeliverySettings& settings) const {
   const cv::Mat& frame = state_.frameBuffer;
   const int channels = frame.channels();
-  const uint8_t frameNumber = frame.ptr<uint8_t>(0)[2];
   for (uint32_t y = 0; y < bitmap.height(); ++y) {
     const uint8_t* pixel = frame.ptr<uint8_t>(int(y));
     for (uint32_t x = 0; x < bitmap.width(); ++x, pixel += channels) {
@@ -111,10 +110,6 @@ void CallChecks::checkFilled(const host::Bitmap& bitmap, bool overlay) const {
         broken("GrabData", "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") of a " +
                                describe(bitmap) + " bitmap differs from the frame buffer");
       }
-      if (!overlay && pixel[2] != frameNumber) {
-        broken("GrabData", "the frame buffer mixes frames " + std::to_string(frameNumber) +
-                               " and " + std::to_string(pixel[2]));
-      }
     }
     for (uint32_t x = bitmap.width(); x < bitmap.lineStride32(); ++x) {
       if (bitmap.at(x, y) != kUnwrittenWord) {
@@ -123,6 +118,8 @@ void CallChecks::checkFilled(const host::Bitmap& bitmap, bool overlay) const {
       }
     }
   }
+  const std::string delivered = rig_.checkDelivered(frame, settings);
+  if (!delivered.empty()) broken("GrabData", delivered);
 }
 
 }  // namespace velmora::fuzz

@@ -6,17 +6,17 @@
 //   - the result is the null object, the host recorded no misuse (nothing
 //     left acquired, no operation out of turn) and no event is queued but an
 //     open's report, which InitCam queues exactly one of;
-//   - the one-byte switches hold 0 or 1, and the camera runs exactly when
-//     its capture is open;
+//   - the one-byte switches hold 0 or 1, the camera runs exactly when its
+//     capture is open, and the camera saw no misuse (camera_rig.h);
 //   - after a call in which an allocation failed (failAllocationOfNextCall),
 //     InitCam queues at most one event and a bitmap GrabData should fill may
 //     instead be left untouched; everything else holds as always;
 //   - a bitmap passed as GrabData's first argument to a running camera, of
 //     the frame's width and height with a stride not below its width, holds
 //     the whole frame buffer converted, every row of it, its padding
-//     untouched, and without the overlay one frame of the pattern (the red
-//     byte, the frame number, the same in every pixel); every other bitmap
-//     is untouched.
+//     untouched, and the frame buffer is one frame the camera made, turned,
+//     flipped and drawn on as the switches said when the call began
+//     (camera_rig.h); every other bitmap is untouched.
 #ifndef VELMORA_FUZZ_CALL_CHECKS_H_
 #define VELMORA_FUZZ_CALL_CHECKS_H_
 
@@ -24,8 +24,9 @@
 #include <vector>
 
 #include <opencv2/core/mat.hpp>
-#include <opencv2/videoio.hpp>
 
+#include "frames/delivery_settings.h"
+#include "fuzz/camera_rig.h"
 #include "host/host.h"
 
 namespace velmora::fuzz {
@@ -37,13 +38,13 @@ struct CameraState {
   const uint8_t& running;
   const uint8_t& rotation;
   const uint8_t& overlay;
+  const int32_t& flip;
   const cv::Mat& frameBuffer;
-  cv::VideoCapture& camera;
 };
 
 class CallChecks {
  public:
-  explicit CallChecks(const CameraState& state) : state_(state) {}
+  CallChecks(const CameraState& state, const CameraRig& rig) : state_(state), rig_(rig) {}
 
   // Calls `function` with `args` through `context` and checks the outcome.
   void call(host::Context& context, const std::string& function,
@@ -53,11 +54,13 @@ class CallChecks {
 
  private:
   void checkBitmaps(const std::string& function, const std::vector<host::Value>& args,
-                    bool grabbedWhileRunning, bool overlay, bool allocationFailed) const;
-  void checkFilled(const host::Bitmap& bitmap, bool overlay) const;
+                    bool grabbedWhileRunning, const DeliverySettings& settings,
+                    bool allocationFailed) const;
+  void checkFilled(const host::Bitmap& bitmap, const DeliverySettings& settings) const;
   void checkState(const std::string& function) const;
 
   const CameraState& state_;
+  const CameraRig& rig_;
   uint64_t failAt_ = 0;
 };
 
