@@ -46,7 +46,8 @@
 #            capture's and the stand-in's suites under ThreadSanitizer in
 #            build-tsan-ndk/
 #   fuzz     the libFuzzer target built with clang in build-fuzz/ and run
-#            for a minute (fuzz/README.md)
+#            for a minute, then the same with the NDK camera's capture in
+#            build-fuzz-ndk/ (fuzz/README.md)
 #   arm      the row kernels, NEON included, cross-built for 64- and 32-bit
 #            ARM and checked against the plain rows under qemu-user
 set -eu
@@ -211,7 +212,13 @@ stage_fuzz() {
   configure -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
     -DVELMORA_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
   cmake --build build-fuzz -j "$jobs" --target extension_fuzzer
-  fuzz/run.sh 60
+  fuzz/run.sh --build build-fuzz 60
+  # The same fuzzer on the NDK camera's capture, against the stand-in.
+  configure -S . -B build-fuzz-ndk -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
+    -DVELMORA_FUZZ=ON -DVELMORA_NDK_CAMERA=ON -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14
+  cmake --build build-fuzz-ndk -j "$jobs" --target extension_fuzzer
+  fuzz/run.sh --build build-fuzz-ndk 60
 }
 
 stage_arm() {
