@@ -58,6 +58,10 @@ const RowKernels& neonRowKernels() {
       {16, 8, &TurnBand16x8_NEON, &TurnBand16x8Left_NEON},
       {8, 8, &TurnBand8x8_NEON, &TurnBand8x8Left_NEON},
   };
+  // convertRow3, convertRow4 and packRow stay NEON although clang's
+  // vectorised reference ties them: Debian's armhf baseline builds the
+  // reference without NEON (about 5x slower), GCC 12 leaves packRow scalar
+  // on aarch64, and at -O2 it vectorises none (bench/ARM.md).
   static const RowKernels kernels{"NEON",
                                   &anyRow<ConvertRow3_NEON, ConvertRow3_C, 16, 3, 4>,
                                   &anyRow<ConvertRow4_NEON, ConvertRow4_C, 16, 4, 4>,
