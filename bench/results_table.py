@@ -16,11 +16,16 @@ def medians(path, field):
     with open(path) as f:
         data = json.load(f)
     out = {}
+    single = {}
     for b in data["benchmarks"]:
-        if (b.get("aggregate_name") == "median" and not b.get("error_occurred")
-                and field in b):
+        if b.get("error_occurred") or field not in b:
+            continue
+        if b.get("aggregate_name") == "median":
             out[b["run_name"]] = b[field]
-    return data["context"], out
+        elif b.get("run_type") == "iteration":
+            single[b["run_name"]] = b[field]
+    # One repetition gives no aggregates: its only run is the median.
+    return data["context"], out or single
 
 
 def fault_summary(faults):
