@@ -86,15 +86,15 @@ def main():
         "the first of a size (the first is the last table of this section).",
         "×memcpy: fused time over a memcpy of the bitmap's bytes (goal ≤ 1.25 upright, "
         "≤ 1.5 rotated).  Speed-up: plain over fused (goal ≥ 2 upright, ≥ 3 rotated).",
-        "In order (turned rows): the bytes a rotated pass moves, in the memory it moves them "
-        "in, with no turn.  The frame is read into the frame buffer pair as for a rotated "
+        "In-order floor (turned rows): the bytes a rotated pass moves, in the memory it moves "
+        "them in, with no turn.  The frame is read into the frame buffer pair as for a rotated "
         "grab; then each frame row is read once, converted by the same row kernel into the "
         "bitmap's bytes and copied into the pair's other half, both front to back.  Same "
         "reads, same writes, same buffers, same cache state after the copy-in: the least any "
-        "order of them costs here.  ×in order: fused over in order, what the turn's order of "
+        "order of them costs here.  ×floor: fused over the floor, what the turn's order of "
         "reads and writes costs (the overlay, a few hundred pixels, is not in the floor).",
         "",
-        "| size | setting | overlay | fused | plain | ×memcpy | in order | ×in order | "
+        "| size | setting | overlay | fused | plain | ×memcpy | in-order floor | ×floor | "
         "speed-up | goals met |",
         "|---|---|---|---:|---:|---:|---:|---:|---:|---|",
     ]
