@@ -104,7 +104,9 @@ void convertBlocks(const uint8_t* y0, const uint8_t* y1, Chroma chroma, uint8_t*
                    uint8_t* bgr1, int width) {
   ChromaSteps s = chroma.at(0);
   int j = 0;
-  for (; j + 32 < width; j += 32) {
+  // Of the equivalent loop bounds, the one clang 14 schedules best on the
+  // modelled cores (bench/ARM.md): 99 cycles a block on the A53 instead of 105.
+  for (; j < width - 32; j += 32) {
     const ChromaSteps next = chroma.at(j + 32);
     convert32(y0 + j, s, bgr0 + 3 * j);
     convert32(y1 + j, s, bgr1 + 3 * j);
