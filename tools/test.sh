@@ -35,8 +35,11 @@
 #   armhf    everything built for 32-bit ARM in build-armhf/ with Debian's
 #            cross compiler against armhf libraries unpacked by
 #            tools/cross_sysroot.sh, and its whole CTest suite run under
-#            qemu-user
-#   arm64    the same for 64-bit ARM in build-arm64/
+#            qemu-user, the NEON row kernels among it (a check fails the
+#            stage if the suite lists none); then the row kernels alone
+#            built in Release, as a shipped library is, and checked under
+#            qemu-user (tools/kernels_cross_test.sh, build-kernels-armhf/)
+#   arm64    the same for 64-bit ARM in build-arm64/ and build-kernels-aarch64/
 #            (i386, armhf and arm64 also build with the NDK camera's capture
 #            in build-ARCH-ndk/ and run that suite)
 #   sanitize everything built with AddressSanitizer and
@@ -48,8 +51,9 @@
 #   fuzz     the libFuzzer target built with clang in build-fuzz/ and run
 #            for a minute, then the same with the NDK camera's capture in
 #            build-fuzz-ndk/ (fuzz/README.md)
-#   arm      the row kernels, NEON included, cross-built for 64- and 32-bit
-#            ARM and checked against the plain rows under qemu-user
+#
+# The closing lines count the CTest cases and the other checks of the stages
+# that ran, or say that those stages have neither.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -178,12 +182,35 @@ stage_i386() {
   cross_stage i386 i386-linux-gnu -UVELMORA_I386_KERNEL_RUNS -DVELMORA_I386_EMULATOR=$i386_emulator
 }
 
+# The NEON sets are picked at run time from what the processor reports, and
+# a set the processor lacks is left out of the suite: under a qemu that
+# stopped reporting NEON the ARM suites would pass without them.
+check_neon_under_test() {
+  for suite in RowKernelsTest YuvKernelsTest; do
+    if ! ctest --test-dir "$1" -N -R "$suite\..*/NEON" | grep -q 'Total Tests: [1-9]'; then
+      echo "$1: no NEON case of $suite in the suite" >&2
+      return 1
+    fi
+  done
+  echo "$1: the NEON row kernels are under test"
+}
+
+# An ARM cross stage: the cross build and its suite, then the row kernels
+# alone in Release (tools/kernels_cross_test.sh): the optimiser's choices
+# there are the shipped library's, not the RelWithDebInfo suite's.
+arm_stage() {
+  arch=$1 toolchain=$2 kernels_target=$3
+  cross_stage "$arch" "$toolchain"
+  run_check check_neon_under_test "build-$arch"
+  run_check tools/kernels_cross_test.sh "$kernels_target"
+}
+
 stage_armhf() {
-  cross_stage armhf arm-linux-gnueabihf
+  arm_stage armhf arm-linux-gnueabihf armhf
 }
 
 stage_arm64() {
-  cross_stage arm64 aarch64-linux-gnu
+  arm_stage arm64 aarch64-linux-gnu aarch64
 }
 
 stage_sanitize() {
@@ -221,11 +248,7 @@ stage_fuzz() {
   fuzz/run.sh --build build-fuzz-ndk 60
 }
 
-stage_arm() {
-  tools/kernels_cross_test.sh
-}
-
-stages=${*:-format native runtime i386 armhf arm64 sanitize fuzz arm}
+stages=${*:-format native runtime i386 armhf arm64 sanitize fuzz}
 for stage in $stages; do
   echo "=== test stage: $stage"
   started=$(date +%s)
@@ -242,5 +265,6 @@ if [ -s "$probes" ]; then
   sort -u "$probes"
 fi
 awk '{ for (i = 1; i <= NF; i++) if ($i == "out" && $(i + 1) == "of") { total += $(i + 2); failed += $(i - 3) } }
-     END { printf "%d passed, %d failed\n", total - failed, failed }' "$summary"
+     END { if (total == 0) print "no CTest cases or counted checks in these stages"
+           else printf "%d passed, %d failed (CTest cases and checks)\n", total - failed, failed }' "$summary"
 

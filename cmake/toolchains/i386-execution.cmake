@@ -5,7 +5,7 @@
 # ("Exec format error"); there everything runs under qemu-i386-static, as the
 # ARM builds run under qemu-user, the libraries' folders handed to the
 # emulated loader and programs started by programs going through the emulator
-# too.  Included by i386-linux-gnu.cmake, with _velmora_i386_library_dirs set.
+# too.  Included by i386-linux-gnu.cmake, after unpacked-libraries.cmake.
 #
 #   VELMORA_I386_EMULATOR  AUTO (default): probe this machine once, by building
 #                          and running a small 32-bit program;
@@ -28,14 +28,25 @@ function(_velmora_probe_i386_kernel)
   if(NOT built EQUAL 0)
     message(FATAL_ERROR "i386: cannot build the probe program with gcc -m32: ${build_error}")
   endif()
-  execute_process(COMMAND ${dir}/probe RESULT_VARIABLE ran ERROR_QUIET OUTPUT_QUIET)
+  execute_process(COMMAND ${dir}/probe RESULT_VARIABLE ran ERROR_VARIABLE run_error OUTPUT_QUIET)
   if(ran EQUAL 0)
     set(VELMORA_I386_KERNEL_RUNS ON CACHE INTERNAL "The kernel runs 32-bit x86 programs")
     message(STATUS "i386 probe: the kernel runs 32-bit x86 programs")
-  else()
-    set(VELMORA_I386_KERNEL_RUNS OFF CACHE INTERNAL "The kernel runs 32-bit x86 programs")
-    message(STATUS "i386 probe: the kernel does not run 32-bit x86 programs (a 32-bit probe program answered: ${ran})")
+    return()
   endif()
+  set(VELMORA_I386_KERNEL_RUNS OFF CACHE INTERNAL "The kernel runs 32-bit x86 programs")
+  # The probe exits with 0 whenever it runs at all.  A kernel without 32-bit
+  # support refuses its format ("Exec format error"), and the process
+  # runner then hands the file to /bin/sh as a script, which stops at the
+  # first line of machine code: a shell's exit status, not the program's.
+  string(REGEX REPLACE "\n.*" "" first_error_line "${run_error}")
+  if(run_error MATCHES "Syntax error|syntax error|not found")
+    set(what "the kernel refused its format, so it was run as a shell script, which failed")
+  else()
+    set(what "it ended with ${ran}")
+  endif()
+  message(STATUS "i386 probe: the kernel does not run 32-bit x86 programs: a 32-bit probe "
+                 "program that exits with 0 did not run (${what}: ${first_error_line})")
 endfunction()
 
 if(NOT DEFINED VELMORA_I386_KERNEL_RUNS)
@@ -67,9 +78,8 @@ if(_velmora_i386_under_qemu)
   # a loader path that -E sets in the emulated program alone.
   # GStreamer builds its plugin registry inside the emulated process, as in
   # the ARM builds (qemu-user-cross.cmake says why).
-  string(REPLACE ";" ":" _velmora_i386_library_path "${_velmora_i386_library_dirs}")
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${VELMORA_I386_QEMU} -E LD_LIBRARY_PATH=${_velmora_i386_library_path}
+    ${VELMORA_I386_QEMU} -E LD_LIBRARY_PATH=${_velmora_unpacked_library_path}
     -E GST_REGISTRY_FORK=no)
   # A program under qemu-user cannot start another program of the build
   # directly, only through the emulator (cmake/VelmoraEmulation.cmake).

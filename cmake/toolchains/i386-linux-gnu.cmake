@@ -9,8 +9,7 @@
 #   cmake -S . -B build-i386 -DVELMORA_BENCHMARKS=OFF \
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i386-linux-gnu.cmake
 #
-# The folder is searched rather than used as a sysroot: a sysroot would hide
-# the multilib C and C++ runtimes, which the folder deliberately lacks.
+# The folder's libraries are found as unpacked-libraries.cmake says.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
@@ -37,28 +36,9 @@ string(APPEND _velmora_i386_compile_flags
 set(CMAKE_C_FLAGS_INIT "${_velmora_i386_compile_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${_velmora_i386_compile_flags}")
 
-set(_velmora_i386_library_dirs
-  ${VELMORA_I386_ROOT}/usr/lib/i386-linux-gnu
-  ${VELMORA_I386_ROOT}/lib/i386-linux-gnu
-  ${VELMORA_I386_ROOT}/usr/lib/i386-linux-gnu/android
-  ${VELMORA_I386_ROOT}/usr/lib/i386-linux-gnu/blas
-  ${VELMORA_I386_ROOT}/usr/lib/i386-linux-gnu/lapack
-  ${VELMORA_I386_ROOT}/usr/lib)
-# The libraries' own dependencies are found at link time through the folder.
-set(_velmora_i386_link_flags "-m32")
-foreach(dir IN LISTS _velmora_i386_library_dirs)
-  string(APPEND _velmora_i386_link_flags " -Wl,-rpath-link,${dir}")
-endforeach()
-set(CMAKE_EXE_LINKER_FLAGS_INIT "${_velmora_i386_link_flags}")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_velmora_i386_link_flags}")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_velmora_i386_link_flags}")
-
-# Libraries, headers and packages come from the folder only; programs (the
-# compilers, sh, readelf) from the host.
-set(CMAKE_FIND_ROOT_PATH ${VELMORA_I386_ROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(_velmora_unpacked_root ${VELMORA_I386_ROOT})
+set(_velmora_unpacked_triple i386-linux-gnu)
+set(_velmora_unpacked_link_flags "-m32")
+include(${CMAKE_CURRENT_LIST_DIR}/unpacked-libraries.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/i386-execution.cmake)

@@ -2,8 +2,8 @@
 # VELMORA_CROSS_TRIPLE, the libraries of VELMORA_CROSS_ARCH unpacked by
 # tools/cross_sysroot.sh, and qemu-user (VELMORA_CROSS_QEMU) to run what is
 # built.  The cross compiler's own C and C++ runtimes (under /usr/TRIPLE)
-# serve both linking and running, so the folder is searched rather than used
-# as a sysroot, which would hide them.
+# serve both linking and running; the folder's libraries are found as
+# unpacked-libraries.cmake says.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_LIBRARY_ARCHITECTURE ${VELMORA_CROSS_TRIPLE})
 
@@ -19,31 +19,10 @@ set(CMAKE_CXX_COMPILER ${VELMORA_CROSS_TRIPLE}-g++)
 set(CMAKE_C_FLAGS_INIT "${VELMORA_CROSS_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${VELMORA_CROSS_FLAGS}")
 
-# Debian 12 keeps some libraries (zlib) in /lib/TRIPLE rather than
-# /usr/lib/TRIPLE, and liblog, BLAS and LAPACK in subfolders.
-set(_velmora_cross_library_dirs
-  ${VELMORA_CROSS_ROOT}/usr/lib/${VELMORA_CROSS_TRIPLE}
-  ${VELMORA_CROSS_ROOT}/lib/${VELMORA_CROSS_TRIPLE}
-  ${VELMORA_CROSS_ROOT}/usr/lib/${VELMORA_CROSS_TRIPLE}/android
-  ${VELMORA_CROSS_ROOT}/usr/lib/${VELMORA_CROSS_TRIPLE}/blas
-  ${VELMORA_CROSS_ROOT}/usr/lib/${VELMORA_CROSS_TRIPLE}/lapack
-  ${VELMORA_CROSS_ROOT}/usr/lib)
-# The libraries' own dependencies are found at link time through the folder.
-set(_velmora_cross_link_flags "")
-foreach(dir IN LISTS _velmora_cross_library_dirs)
-  string(APPEND _velmora_cross_link_flags " -Wl,-rpath-link,${dir}")
-endforeach()
-set(CMAKE_EXE_LINKER_FLAGS_INIT "${_velmora_cross_link_flags}")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_velmora_cross_link_flags}")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_velmora_cross_link_flags}")
-
-# Libraries, headers and packages come from the folder only; programs (the
-# compilers, sh, readelf, qemu) from the host.
-set(CMAKE_FIND_ROOT_PATH ${VELMORA_CROSS_ROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(_velmora_unpacked_root ${VELMORA_CROSS_ROOT})
+set(_velmora_unpacked_triple ${VELMORA_CROSS_TRIPLE})
+set(_velmora_unpacked_link_flags "")
+include(${CMAKE_CURRENT_LIST_DIR}/unpacked-libraries.cmake)
 
 # qemu finds the loader and the C and C++ runtimes under -L, and the
 # folder's libraries through a loader path that -E sets in the emulated
@@ -56,10 +35,9 @@ find_program(VELMORA_CROSS_QEMU_PATH ${VELMORA_CROSS_QEMU} REQUIRED)
 # ~/.cache/gstreamer-1.0) in a helper program that it starts itself; the
 # kernel cannot start that one here, so the registry is built inside the
 # emulated process instead, whether or not an earlier run left one.
-string(REPLACE ";" ":" _velmora_cross_library_path "${_velmora_cross_library_dirs}")
 set(CMAKE_CROSSCOMPILING_EMULATOR
   ${VELMORA_CROSS_QEMU_PATH} -L /usr/${VELMORA_CROSS_TRIPLE}
-  -E LD_LIBRARY_PATH=${_velmora_cross_library_path} -E GST_REGISTRY_FORK=no)
+  -E LD_LIBRARY_PATH=${_velmora_unpacked_library_path} -E GST_REGISTRY_FORK=no)
 # A program running under qemu-user cannot start another program of the
 # build directly (the kernel does not know the format), only through the
 # emulator.
