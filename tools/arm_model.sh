@@ -1,9 +1,13 @@
 #!/bin/sh
 # Prints a model of the row kernels' speed on ARM cores (Cortex-A53 in 64-
-# and 32-bit builds, Cortex-A76): cycles per pixel of each NEON kernel's inner
-# loop (the delivery rows and the YUV to BGR rows) and of the plain reference
-# compiled with the same flags, from LLVM's machine-code analyser.  See
-# bench/ARM.md for what the model leaves out.
+# and 32-bit builds, Cortex-A76; the last two timed on LLVM's Cortex-A57
+# model): cycles per pixel of each NEON kernel's inner loop (the delivery
+# rows and the YUV to BGR rows) and of the plain reference compiled with the
+# same flags, from LLVM's machine-code analyser.  A measuring tool, not part
+# of the build: nothing in the build or the tests runs it.  The kernel
+# sources come from the build's list in frames/kernels/kernels.cmake.  See
+# bench/ARM.md for the figures, which build each stands for, and what the
+# model leaves out.
 #
 #   tools/arm_model.sh                 the table
 #   tools/arm_model.sh --keep DIR      also keep each analysed loop in DIR
