@@ -155,6 +155,14 @@ CameraRig::CameraRig(const host::Extension&) {
 CameraRig::~CameraRig() = default;
 
 void CameraRig::startInput(uint8_t setup) {
+  // The reset clears the misuse record: what the stand-in's threads
+  // recorded after the last input's last check is judged first.
+  velmora_ndk_settle(1000);
+  const std::string before = checkCamera(false);
+  if (!before.empty()) {
+    std::fprintf(stderr, "\nafter the previous input: %s\n", before.c_str());
+    std::abort();
+  }
   velmora_ndk_reset();
   velmora_ndk_clear_faults();
   velmora_ndk_set_manual_frames(0);

@@ -31,9 +31,12 @@ mkdir -p "$build/fuzz-corpus"
 
 if grep -q '^VELMORA_NDK_CAMERA:BOOL=ON$' "$build/CMakeCache.txt"; then
   # The NDK camera's stand-in is linked into the fuzzer; OpenCV's capture is
-  # not there, nor are its losses to suppress or its frames to unwind.
+  # not there, nor are its losses to suppress or its frames to unwind.  At
+  # a few inputs a second libFuzzer would take hours to let inputs grow
+  # to their full length, so they may from the start.
   preload=
   unwind=
+  set -- -len_control=0 "$@"
 else
   # The full unwinder records every allocation's stack through OpenCV, which
   # has no frame pointers, so the suppressions can name OpenCV's functions
