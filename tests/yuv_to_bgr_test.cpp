@@ -321,7 +321,10 @@ TEST_P(YuvKernelsTest, EqualTheReferenceInEveryLayout) {
 // the step to add, at 255 it is 255 less the step to take away), and under
 // luma in between.  Random pictures reach a few thousand pairs; a set that
 // rounds one pair's term differently from the reference is caught here.
-TEST_P(YuvKernelsTest, EqualTheReferenceForEveryChromaPair) {
+// The SIMD sets only: the reference would be compared with itself.
+class YuvSimdKernelsTest : public ::testing::TestWithParam<const YuvRowKernels*> {};
+
+TEST_P(YuvSimdKernelsTest, EqualTheReferenceForEveryChromaPair) {
   constexpr int kSamples = 256;
   constexpr int kWidth = 2 * kSamples;
   constexpr int kHeight = 2 * kSamples;
@@ -373,11 +376,20 @@ TEST_P(YuvKernelsTest, EqualTheReferenceForEveryChromaPair) {
   }
 }
 
+std::string setName(const ::testing::TestParamInfo<const YuvRowKernels*>& test) {
+  return test.param->name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Available, YuvKernelsTest,
-                         ::testing::ValuesIn(kernels::availableYuvRowKernels()),
-                         [](const ::testing::TestParamInfo<const YuvRowKernels*>& test) {
-                           return std::string(test.param->name);
-                         });
+                         ::testing::ValuesIn(kernels::availableYuvRowKernels()), setName);
+
+std::vector<const YuvRowKernels*> simdSets() {
+  std::vector<const YuvRowKernels*> sets = kernels::availableYuvRowKernels();
+  sets.erase(std::remove(sets.begin(), sets.end(), &kernels::referenceYuvRowKernels()), sets.end());
+  return sets;
+}
+
+INSTANTIATE_TEST_SUITE_P(Available, YuvSimdKernelsTest, ::testing::ValuesIn(simdSets()), setName);
 
 }  // namespace
 }  // namespace velmora::testing

@@ -186,7 +186,7 @@ stage_i386() {
 # a set the processor lacks is left out of the suite: under a qemu that
 # stopped reporting NEON the ARM suites would pass without them.
 check_neon_under_test() {
-  for suite in RowKernelsTest YuvKernelsTest; do
+  for suite in RowKernelsTest YuvKernelsTest YuvSimdKernelsTest; do
     if ! ctest --test-dir "$1" -N -R "$suite\..*/NEON" | grep -q 'Total Tests: [1-9]'; then
       echo "$1: no NEON case of $suite in the suite" >&2
       return 1
