@@ -5,7 +5,7 @@
 # velmora_start_programs_through_emulator(<target>)
 #   In such a build, gives <target> the emulator's command line as
 #   VELMORA_EMULATOR_COMMAND, a list of string literals (see
-#   tools/emulator_command.h); in any other build it does nothing.
+#   tools/camera_run/emulator_command.h); in any other build it does nothing.
 function(velmora_start_programs_through_emulator target)
   if(NOT VELMORA_QEMU_USER)
     return()

@@ -23,7 +23,7 @@
 #include "extension/script_contract.h"
 #include "tests/support/expected_frames.h"
 #include "tests/support/oriented_pattern.h"
-#include "tools/emulator_command.h"
+#include "tools/camera_run/emulator_command.h"
 
 extern char** environ;
 

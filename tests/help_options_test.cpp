@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/run_options.h"
+#include "tools/camera_run/run_options.h"
 
 namespace velmora::tools {
 namespace {

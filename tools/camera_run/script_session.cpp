@@ -1,4 +1,4 @@
-#include "tools/script_session.h"
+#include "tools/camera_run/script_session.h"
 
 #include <chrono>
 #include <memory>
@@ -7,8 +7,8 @@
 
 #include "extension/script_contract.h"
 #include "host/host.h"
-#include "tools/frame_grabber.h"
-#include "tools/frame_png.h"
+#include "tools/camera_run/frame_grabber.h"
+#include "tools/camera_run/frame_png.h"
 
 namespace velmora::tools {
 namespace {

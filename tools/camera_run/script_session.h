@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-#include "tools/run_options.h"
+#include "tools/camera_run/run_options.h"
 
 namespace velmora::tools {
 

@@ -9,8 +9,8 @@
 #include <opencv2/core/mat.hpp>
 
 #include "host/host.h"
-#include "tools/grab_tally.h"
-#include "tools/run_options.h"
+#include "tools/camera_run/grab_tally.h"
+#include "tools/camera_run/run_options.h"
 
 namespace velmora::tools {
 

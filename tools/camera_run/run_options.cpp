@@ -1,4 +1,4 @@
-#include "tools/run_options.h"
+#include "tools/camera_run/run_options.h"
 
 #include <charconv>
 #include <functional>

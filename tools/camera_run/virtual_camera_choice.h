@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/run_options.h"
+#include "tools/camera_run/run_options.h"
 
 namespace velmora::tools {
 

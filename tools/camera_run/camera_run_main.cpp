@@ -6,9 +6,9 @@
 
 #include <opencv2/core/utils/logger.hpp>
 
-#include "tools/run_options.h"
-#include "tools/script_session.h"
-#include "tools/virtual_camera_choice.h"
+#include "tools/camera_run/run_options.h"
+#include "tools/camera_run/script_session.h"
+#include "tools/camera_run/virtual_camera_choice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/grab_tally.h"
+#include "tools/camera_run/grab_tally.h"
 
 #include <algorithm>
 #include <cmath>

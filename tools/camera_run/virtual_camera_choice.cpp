@@ -1,4 +1,4 @@
-#include "tools/virtual_camera_choice.h"
+#include "tools/camera_run/virtual_camera_choice.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/emulator_command.h"
+#include "tools/camera_run/emulator_command.h"
 
 namespace velmora::tools {
 namespace {

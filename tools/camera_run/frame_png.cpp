@@ -1,4 +1,4 @@
-#include "tools/frame_png.h"
+#include "tools/camera_run/frame_png.h"
 
 #include <cstdio>
 #include <filesystem>

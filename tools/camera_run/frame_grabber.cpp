@@ -1,11 +1,11 @@
-#include "tools/frame_grabber.h"
+#include "tools/camera_run/frame_grabber.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 
-#include "tools/frame_png.h"
+#include "tools/camera_run/frame_png.h"
 
 namespace velmora::tools {
 namespace {
