@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/extension_fixture.h"
+#include "tests/support/camera_suite_fixture.h"
 #include "tests/support/oriented_pattern.h"
-#include "tests/support/virtual_camera_fixture.h"
 
 namespace velmora::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 using contract::kEventCreated;
@@ -47,21 +47,19 @@ int openFileDescriptors() {
   return count;
 }
 
-class CameraFaultsTest : public ExtensionTest {
+// Two cameras, so that one can fail while the other works.
+class CameraFaultsTest : public CameraSuiteTest {
  protected:
-  void SetUp() override {
-    ExtensionTest::SetUp();
-    ASSERT_TRUE(vcam.complete()) << "the virtual camera is not preloaded";
-    ASSERT_EQ(vcam.device_count(), 2) << "the test environment sets VELMORA_VCAM_DEVICES=2";
-  }
+  CameraFaultsTest() : CameraSuiteTest(2) {}
 
   void TearDown() override {
     expectConsistentState();
-    ExtensionTest::TearDown();
+    CameraSuiteTest::TearDown();
   }
 
   // Opens camera `index` and asks for kWidth x kHeight frames turned as `o` says.
   void openCamera(int32_t index, const Orientation& o = kUpright) {
+    device_ = index;
     initCam(index);
     ASSERT_TRUE(running()) << "camera " << index << " did not open";
     setCamInfo(kWidth, kHeight, o.rotate ? 1.0 : 0.0, o.flip, 0);
@@ -75,7 +73,7 @@ class CameraFaultsTest : public ExtensionTest {
     spec.fill = kFill;
     lastBitmap_ = std::make_shared<host::Bitmap>(spec);
     const std::vector<uint32_t> before = lastBitmap_->snapshot();
-    EXPECT_EQ(call("GrabData", {Value::bitmap(lastBitmap_)}), nullptr);
+    EXPECT_EQ(grabWith({Value::bitmap(lastBitmap_)}), nullptr);
     expectConsistentState();
     if (lastBitmap_->snapshot() == before) return Grab::Untouched;
     EXPECT_EQ(firstDifference(*lastBitmap_, frameBuffer()), "") << "not the frame buffer's frame";
@@ -94,11 +92,11 @@ class CameraFaultsTest : public ExtensionTest {
   }
 
   // The last bitmap shows, pixel for pixel, one frame of the pattern of a
-  // `width` x `height` capture turned as `o` says.  The frame number is the
-  // red byte, the same in every pixel of one frame.
+  // `width` x `height` capture turned as `o` says.
   void expectPatternFrame(const Orientation& o, int width = kWidth, int height = kHeight) {
-    const uint64_t frame = (lastBitmap_->at(0, 0) >> 16) & 0xffu;
-    EXPECT_EQ(firstDifference(*lastBitmap_, orientedPattern(o, width, height, frame)), "");
+    const uint64_t frame = TestCamera::frameShown(*lastBitmap_, device_);
+    EXPECT_EQ(firstDifference(*lastBitmap_, TestCamera::expectedFrame(o, width, height, frame)),
+              "");
   }
 
   // A capture of kWidth x kHeight turned as `o` says fills bitmaps again.
@@ -115,7 +113,7 @@ class CameraFaultsTest : public ExtensionTest {
     for (const char* flag : {"mCamIsRunning", "mRotation", "mDebugModel"}) {
       EXPECT_LE(extension().variable<uint8_t>(flag), 1) << flag << " is neither 0 nor 1";
     }
-    EXPECT_EQ(running(), camera().isOpened());
+    EXPECT_EQ(running(), captureOpen());
     EXPECT_THAT(host::misuse(), IsEmpty());
   }
 
@@ -126,7 +124,8 @@ class CameraFaultsTest : public ExtensionTest {
     return codes;
   }
 
-  VirtualCameraControl vcam;
+  // The camera last opened.
+  int device_ = 0;
 
  private:
   std::shared_ptr<host::Bitmap> lastBitmap_;
@@ -143,14 +142,14 @@ TEST_P(DisconnectTest, GrabsStopFillingUntilTheDeviceIsBackAndReopened) {
   const int height = o.rotate ? kWidth : kHeight;
   // A failed open makes OpenCV start its other capture backends, which keep
   // descriptors of their own for the rest of the process; count after that.
-  ASSERT_EQ(vcam.inject_fault(1, VELMORA_VCAM_FAULT_OPEN, 0), 0);
+  TestCamera::refuseOpen(1);
   initCam(1);
-  ASSERT_EQ(vcam.clear_faults(1), 0);
+  TestCamera::clearFaults(1);
   const int descriptors = openFileDescriptors();
   openCamera(0, o);
   expectDelivering(o);
 
-  ASSERT_EQ(vcam.inject_fault(0, VELMORA_VCAM_FAULT_DISCONNECT, 2), 0);
+  TestCamera::loseDevice(0, 2);
   EXPECT_THAT(grabs(5, width, height), ElementsAre(Grab::Filled, Grab::Filled, Grab::Untouched,
                                                    Grab::Untouched, Grab::Untouched));
   // Settings reach a capture whose device is gone.
@@ -164,11 +163,11 @@ TEST_P(DisconnectTest, GrabsStopFillingUntilTheDeviceIsBackAndReopened) {
   EXPECT_FALSE(running());
   EXPECT_EQ(grab(width, height), Grab::Untouched);
 
-  ASSERT_EQ(vcam.clear_faults(0), 0);
+  TestCamera::clearFaults(0);
   setCamInfo(kWidth, kHeight, o.rotate ? 1.0 : 0.0, o.flip, 0);
   openCamera(0, o);
   expectDelivering(o);
-  EXPECT_EQ(vcam.open_descriptors(0), 1);
+  EXPECT_EQ(TestCamera::openDevices(), 1);
   releaseCam();
   EXPECT_EQ(openFileDescriptors(), descriptors) << "a descriptor of the dead device was kept";
   EXPECT_THAT(events(), ElementsAre(kEventError, kEventCreated, kEventError, kEventCreated));
@@ -177,70 +176,100 @@ TEST_P(DisconnectTest, GrabsStopFillingUntilTheDeviceIsBackAndReopened) {
 INSTANTIATE_TEST_SUITE_P(Orientations, DisconnectTest, ::testing::Values(kUpright, kTurned),
                          [](const auto& test) { return test.param.rotate ? "Turned" : "Upright"; });
 
-// A stalled stream: each grab waits OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT (one
-// second in this test's environment) and gets nothing.
+// A stalled stream: on the virtual camera each grab waits
+// OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT (one second in this test's environment)
+// and gets nothing; on the NDK camera frames complete without an image and
+// each grab gives up after its bounded wait.
 TEST_F(CameraFaultsTest, AStallLeavesBitmapsUntouchedAndFramesResumeWithoutAReopen) {
   openCamera(0, kTurned);
   expectDelivering(kTurned);
-  ASSERT_EQ(vcam.inject_fault(0, VELMORA_VCAM_FAULT_STALL, 0), 0);
-  EXPECT_EQ(grab(kHeight, kWidth), Grab::Untouched);
+  TestCamera::stall(0, 2);
+  EXPECT_THAT(grabs(2, kHeight, kWidth), ElementsAre(Grab::Untouched, Grab::Untouched));
   EXPECT_TRUE(running());
 
-  ASSERT_EQ(vcam.clear_faults(0), 0);
+  TestCamera::clearFaults(0);
   expectDelivering(kTurned);
 }
 
 TEST_F(CameraFaultsTest, ACameraStalledAtItsFirstFrameClosesAndReopens) {
-  ASSERT_EQ(vcam.inject_fault(0, VELMORA_VCAM_FAULT_STALL, 0), 0);
+  TestCamera::stall(0, 1);
   openCamera(0);
   EXPECT_EQ(grab(kWidth, kHeight), Grab::Untouched);
   call("ReleaseCam");
   EXPECT_FALSE(running());
-  EXPECT_EQ(vcam.open_descriptors(0), 0);
+  EXPECT_EQ(TestCamera::held(), "");
 
-  ASSERT_EQ(vcam.clear_faults(0), 0);
+  TestCamera::clearFaults(0);
   openCamera(0);
   expectDelivering(kUpright);
 }
 
-// Camera 1 refuses to open, by failing or by having disappeared, while
-// camera 0 works.
+// Camera 1 refuses to open while camera 0 works: on the virtual camera by
+// failing or by having disappeared, on the NDK camera with each status the
+// NDK answers a refused open with.
 struct OpenFault {
   const char* name;
   int fault;
 };
+
+void refuseOpen(int device, const OpenFault& f) {
+#if defined(VELMORA_NDK_CAMERA)
+  EXPECT_EQ(velmora_ndk_inject_fault(device == 0 ? "0" : "1", f.fault, 0, 0), 0);
+#else
+  VirtualCamera::injectFault(device, f.fault);
+#endif
+}
 
 void PrintTo(const OpenFault& f, std::ostream* out) { *out << f.name; }
 
 class RefusedOpenTest : public CameraFaultsTest, public ::testing::WithParamInterface<OpenFault> {};
 
 TEST_P(RefusedOpenTest, ClosesTheCameraThenTheSameIndexRecoversOnceTheFaultIsGone) {
-  ASSERT_EQ(vcam.inject_fault(1, GetParam().fault, 0), 0);
+  refuseOpen(1, GetParam());
   openCamera(0);
   expectDelivering(kUpright);
 
+  ::testing::internal::CaptureStderr();
   initCam(1);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(log, HasSubstr("Error! cameraID=1 cannt open device!!"));
   EXPECT_FALSE(running());
-  EXPECT_EQ(vcam.open_descriptors(0), 0) << "camera 0 stayed open";
+  EXPECT_EQ(TestCamera::held(), "") << "camera 0 stayed open, or the failed open held on";
   host::clearRecords();
   EXPECT_EQ(grab(kWidth, kHeight), Grab::Untouched);
   EXPECT_THAT(operationNames(), IsEmpty()) << "a closed camera touches no bitmap";
 
   openCamera(0);
   expectDelivering(kUpright);
-  ASSERT_EQ(vcam.clear_faults(1), 0);
+  TestCamera::clearFaults(1);
   openCamera(1);
   expectDelivering(kUpright);
-  EXPECT_EQ(vcam.open_descriptors(0), 0);
-  EXPECT_EQ(vcam.open_descriptors(1), 1);
+  EXPECT_EQ(TestCamera::openDevices(), 1);
+#if !defined(VELMORA_NDK_CAMERA)
+  EXPECT_EQ(VirtualCamera::openDescriptors(1), 1);
+#endif
   EXPECT_THAT(events(), ElementsAre(kEventCreated, kEventError, kEventCreated, kEventCreated));
 }
 
+#if defined(VELMORA_NDK_CAMERA)
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusedOpenTest,
+    ::testing::Values(OpenFault{"PermissionDenied", VELMORA_NDK_FAULT_PERMISSION_DENIED},
+                      OpenFault{"InUse", VELMORA_NDK_FAULT_CAMERA_IN_USE},
+                      OpenFault{"Disabled", VELMORA_NDK_FAULT_CAMERA_DISABLED}),
+    [](const auto& test) { return std::string(test.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedOpenTest,
                          ::testing::Values(OpenFault{"Fails", VELMORA_VCAM_FAULT_OPEN},
                                            OpenFault{"Gone", VELMORA_VCAM_FAULT_DISCONNECT}),
                          [](const auto& test) { return std::string(test.param.name); });
+#endif
 
+#if !defined(VELMORA_NDK_CAMERA)
+// The virtual camera's device adjusts a size to its own range and to a
+// sensor limit.  The NDK camera offers a list of sizes and the capture picks
+// the nearest (ndk_capture_test.cpp, NdkSizeTest).
+//
 // The device delivers another size than SetCamInfo asked for: it clamps to
 // its own range (16x16 .. 3840x2160) and to a sensor limit (max-size), and a
 // size with a side that is not positive is not applied at all (the device
@@ -261,7 +290,7 @@ class AdjustedSizeTest : public CameraFaultsTest, public ::testing::WithParamInt
 TEST_P(AdjustedSizeTest, OnlyABitmapOfTheDeliveredSizeIsFilled) {
   const SizeCase c = GetParam();
   const Orientation o{c.rotate, 1};
-  ASSERT_EQ(vcam.limit_size(0, c.maxWidth, c.maxHeight), 0);
+  VirtualCamera::limitSize(0, c.maxWidth, c.maxHeight);
   initCam(0);
   ASSERT_TRUE(running());
   setCamInfo(c.width, c.height, c.rotate ? 1.0 : 0.0, o.flip, 0);
@@ -295,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"ZeroWidth", 3840, 2160, 0, 48, false, 640, 480},
                       SizeCase{"NegativeHeight", 3840, 2160, 64, -48, false, 640, 480}),
     [](const auto& test) { return std::string(test.param.name); });
+#endif
 
 }  // namespace
 }  // namespace velmora::testing

@@ -1,11 +1,11 @@
 // Opening and closing the camera on a machine where the index cannot be
 // opened, and the state the library starts in.  The success path runs on the
-// virtual camera (virtual_camera_lifecycle_test.cpp).
+// build's camera (camera_lifecycle_virtual_test.cpp).
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/extension_fixture.h"
+#include "tests/support/camera_suite_fixture.h"
 
 namespace velmora::testing {
 namespace {
@@ -28,8 +28,11 @@ std::vector<std::string> logLines(const std::string& stderrText) {
   return lines;
 }
 
-class CameraLifecycleTest : public ExtensionTest {
+class CameraLifecycleTest : public CameraSuiteTest {
  protected:
+  // No camera is needed: no index opens.
+  CameraLifecycleTest() : CameraSuiteTest(0) {}
+
   std::vector<std::string> events(const host::Context& on) {
     std::vector<std::string> list;
     for (const auto& event : on.events()) list.push_back(event.code + "/" + event.level);
@@ -46,7 +49,7 @@ TEST_F(CameraLifecycleTest, StartsClosedWithZeroSettingsAndAnEmptyFrameBuffer) {
   EXPECT_EQ(cameraHeight(), 0.0);
   EXPECT_TRUE(frameBuffer().empty());
   EXPECT_EQ(frameBuffer().data, nullptr);
-  EXPECT_FALSE(camera().isOpened());
+  EXPECT_FALSE(captureOpen());
 }
 
 TEST_F(CameraLifecycleTest, FailedOpenIsReportedAfterTheCallAndLogged) {
@@ -65,10 +68,15 @@ TEST_F(CameraLifecycleTest, FailedOpenIsReportedAfterTheCallAndLogged) {
               ElementsAre(AllOf(HasSubstr(std::string(contract::kLogTag) + " I"),
                                 HasSubstr("Error! cameraID=-7 cannt open device!!"))));
   EXPECT_FALSE(running());
-  EXPECT_FALSE(camera().isOpened());
+  EXPECT_FALSE(captureOpen());
   EXPECT_THAT(operationNames(), ElementsAre("FREGetObjectAsInt32", "FREDispatchStatusEventAsync"));
 }
 
+#if !defined(VELMORA_NDK_CAMERA)
+// OpenCV's capture in exception mode.  The NDK camera's capture reports a
+// failed open as a status, not an exception (its refused opens are in
+// camera_lifecycle_virtual_test.cpp and camera_faults_test.cpp).
+//
 // A capture that throws while opening is a camera that did not open: the
 // camera logs what the capture threw, then the open's own line follows.
 TEST_F(CameraLifecycleTest, AnOpenThatThrowsLogsWhatItThrewThenTheFailedOpen) {
@@ -85,6 +93,8 @@ TEST_F(CameraLifecycleTest, AnOpenThatThrowsLogsWhatItThrewThenTheFailedOpen) {
   EXPECT_THAT(events(context()),
               ElementsAre(std::string(contract::kEventError) + "/" + contract::kLevelError));
 }
+
+#endif
 
 TEST_F(CameraLifecycleTest, ReleaseWithoutOpenOnlyClearsTheRecordedSize) {
   cameraWidth() = 320.0;

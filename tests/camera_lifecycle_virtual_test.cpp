@@ -1,7 +1,7 @@
-// Opening and closing a camera that opens: the virtual camera, through
-// OpenCV's own V4L2 capture.
-#include "tests/support/extension_fixture.h"
-#include "tests/support/virtual_camera.h"
+// Opening and closing a camera that opens: the virtual camera through
+// OpenCV's own V4L2 capture, or the NDK camera's stand-in through the
+// extension's capture on the NDK camera.  One camera: index 1 opens nothing.
+#include "tests/support/camera_suite_fixture.h"
 
 namespace velmora::testing {
 namespace {
@@ -12,36 +12,37 @@ using ::testing::IsEmpty;
 
 // Events as "code/level".
 const std::string kCreated =
-    std::string(contract::kEventCreated) + "/" + contract::kLevelNoPreviewSizes;
+    std::string(contract::kEventCreated) + "/" + TestCamera::createdLevel();
 const std::string kError = std::string(contract::kEventError) + "/" + contract::kLevelError;
 
-class CameraLifecycleVirtualTest : public ExtensionTest {
+class CameraLifecycleVirtualTest : public CameraSuiteTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(VirtualCamera::loaded()) << "the virtual camera is not preloaded";
-    ExtensionTest::SetUp();
-  }
-
   static std::vector<std::string> events(const host::Context& on) {
     std::vector<std::string> list;
     for (const auto& event : on.events()) list.push_back(event.code + "/" + event.level);
     return list;
   }
 
-  void grabInto(host::Context& through, int width, int height) {
-    through.call("GrabData", {Value::bitmap(std::make_shared<host::Bitmap>(
-                                 host::BitmapSpec{uint32_t(width), uint32_t(height)}))});
+  // Whether GrabData through `through` filled a bitmap of `width` x `height`.
+  static bool grabInto(host::Context& through, int width, int height) {
+    TestCamera::frameReady();
+    auto bitmap =
+        std::make_shared<host::Bitmap>(host::BitmapSpec{uint32_t(width), uint32_t(height)});
+    const std::vector<uint32_t> before = bitmap->snapshot();
+    through.call("GrabData", {Value::bitmap(bitmap)});
+    return bitmap->snapshot() != before;
   }
 };
 
+// The level is the camera's preview sizes where it has them: none from
+// V4L2, the YUV output sizes from the NDK camera.
 TEST_F(CameraLifecycleVirtualTest, OpenIsReportedAfterTheCallWithoutPreviewSizes) {
   EXPECT_EQ(call("InitCam", {Value::integer(0)}), nullptr);
   EXPECT_TRUE(running());
-  EXPECT_TRUE(camera().isOpened());
-  EXPECT_EQ(VirtualCamera::openDescriptors(0), 1);
+  EXPECT_TRUE(captureOpen());
+  EXPECT_EQ(TestCamera::openDevices(), 1);
   EXPECT_THAT(context().events(), IsEmpty()) << "delivered inside the call";
   EXPECT_EQ(host::pumpEvents(), 1u);
-  // V4L2 answers the preview-sizes property with a plain -1: no text.
   EXPECT_THAT(events(context()), ElementsAre(kCreated));
 }
 
@@ -51,22 +52,22 @@ TEST_F(CameraLifecycleVirtualTest, OpeningTheSameIndexAgainReopensAndReportsAgai
   host::pumpEvents();
   EXPECT_THAT(events(context()), ElementsAre(kCreated, kCreated));
   EXPECT_TRUE(running());
-  EXPECT_EQ(VirtualCamera::openDescriptors(0), 1) << "the first opening was not released";
+  EXPECT_EQ(TestCamera::openDevices(), 1) << "the first opening was not released";
 }
 
 TEST_F(CameraLifecycleVirtualTest, AFailedOpenClosesTheEarlierCameraAndKeepsTheLastFrame) {
   initCam(0);
-  grabInto(context(), VirtualCamera::kDefaultWidth, VirtualCamera::kDefaultHeight);
-  ASSERT_EQ(frameBuffer().cols, VirtualCamera::kDefaultWidth);
+  ASSERT_TRUE(grabInto(context(), TestCamera::kDefaultWidth, TestCamera::kDefaultHeight));
+  ASSERT_EQ(frameBuffer().cols, TestCamera::kDefaultWidth);
   const cv::Mat lastFrame = frameBuffer().clone();
 
   ::testing::internal::CaptureStderr();
-  initCam(1);  // the virtual camera has one device
+  initCam(1);  // the camera has one device
   const std::string log = ::testing::internal::GetCapturedStderr();
 
   EXPECT_FALSE(running());
-  EXPECT_FALSE(camera().isOpened());
-  EXPECT_EQ(VirtualCamera::openDescriptors(0), 0);
+  EXPECT_FALSE(captureOpen());
+  EXPECT_EQ(TestCamera::held(), "");
   EXPECT_THAT(log, HasSubstr("Error! cameraID=1 cannt open device!!"));
   host::pumpEvents();
   EXPECT_THAT(events(context()), ElementsAre(kCreated, kError));
@@ -111,9 +112,8 @@ TEST_F(CameraLifecycleVirtualTest, ContextsShareOneCameraAndEachGetsItsOwnEvents
   EXPECT_THAT(events(context()), ElementsAre(kCreated));
   EXPECT_THAT(events(other), IsEmpty());
 
-  const uint64_t served = VirtualCamera::framesServed(0);
-  grabInto(other, VirtualCamera::kDefaultWidth, VirtualCamera::kDefaultHeight);
-  EXPECT_GT(VirtualCamera::framesServed(0), served) << "grabbing through the other context";
+  EXPECT_TRUE(grabInto(other, TestCamera::kDefaultWidth, TestCamera::kDefaultHeight))
+      << "grabbing through the other context";
 
   other.call("InitCam", {Value::integer(0)});
   host::pumpEvents();
@@ -124,16 +124,16 @@ TEST_F(CameraLifecycleVirtualTest, ContextsShareOneCameraAndEachGetsItsOwnEvents
   EXPECT_TRUE(running()) << "disposing of a context leaves the camera open";
   releaseCam();
   EXPECT_FALSE(running());
-  EXPECT_EQ(VirtualCamera::openDescriptors(0), 0);
+  EXPECT_EQ(TestCamera::held(), "");
 }
 
 TEST_F(CameraLifecycleVirtualTest, ADeviceThatRefusesToOpenIsReported) {
-  VirtualCamera::injectFault(0, VELMORA_VCAM_FAULT_OPEN);
+  TestCamera::refuseOpen(0);
   ::testing::internal::CaptureStderr();
   initCam(0);
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("cameraID=0 cannt open"));
   EXPECT_FALSE(running());
-  VirtualCamera::clearFaults(0);
+  TestCamera::clearFaults(0);
   initCam(0);
   EXPECT_TRUE(running());
   host::pumpEvents();
@@ -142,9 +142,9 @@ TEST_F(CameraLifecycleVirtualTest, ADeviceThatRefusesToOpenIsReported) {
 
 TEST_F(CameraLifecycleVirtualTest, UnloadingWithTheCameraOpenReleasesTheDevice) {
   initCam(0);
-  EXPECT_EQ(VirtualCamera::openDescriptors(0), 1);
+  EXPECT_EQ(TestCamera::openDevices(), 1);
   unload();
-  EXPECT_EQ(VirtualCamera::openDescriptors(0), 0);
+  EXPECT_EQ(TestCamera::held(), "");
 }
 
 }  // namespace

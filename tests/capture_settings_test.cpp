@@ -3,11 +3,12 @@
 // white-balance modes SetCamWhiteBalance passes through.
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <opencv2/core/utility.hpp>
 
-#include "tests/support/extension_fixture.h"
-#include "tests/support/virtual_camera.h"
+#include "tests/support/camera_suite_fixture.h"
 
 namespace velmora::testing {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class CaptureSettingsTest : public ExtensionTest {
+class CaptureSettingsTest : public CameraSuiteTest {
  protected:
   void setRotationAndOverlay(double rotationArgument, int32_t overlayArgument) {
     call("SetCamInfo", {Value::integer(64), Value::integer(48), Value::number(rotationArgument),
@@ -24,7 +25,7 @@ class CaptureSettingsTest : public ExtensionTest {
   void openCamera() {
     initCam(0);
     host::pumpEvents();
-    ASSERT_TRUE(running()) << "the virtual camera did not open";
+    ASSERT_TRUE(running()) << TestCamera::kName << " did not open";
   }
 };
 
@@ -97,9 +98,9 @@ TEST_F(CaptureSettingsTest, WhileClosedTheSizeIsNeitherAppliedNorRecorded) {
   EXPECT_EQ(cameraWidth(), 0.0);
   EXPECT_EQ(cameraHeight(), 0.0);
   openCamera();
-  call("GrabData", {});
-  EXPECT_EQ(frameBuffer().cols, VirtualCamera::kDefaultWidth);
-  EXPECT_EQ(frameBuffer().rows, VirtualCamera::kDefaultHeight);
+  grabWith({});
+  EXPECT_EQ(frameBuffer().cols, TestCamera::kDefaultWidth);
+  EXPECT_EQ(frameBuffer().rows, TestCamera::kDefaultHeight);
 }
 
 TEST_F(CaptureSettingsTest, WhileRunningTheSizeIsAppliedAndRecorded) {
@@ -107,7 +108,7 @@ TEST_F(CaptureSettingsTest, WhileRunningTheSizeIsAppliedAndRecorded) {
   setCamInfo(320, 240, 0.0, 1, 0);
   EXPECT_EQ(cameraWidth(), 320.0);
   EXPECT_EQ(cameraHeight(), 240.0);
-  call("GrabData", {});
+  grabWith({});
   EXPECT_EQ(frameBuffer().cols, 320);
   EXPECT_EQ(frameBuffer().rows, 240);
 
@@ -123,18 +124,52 @@ TEST_F(CaptureSettingsTest, TheRecordedSizeOutlivesAReopenButTheDeviceGetsNoSize
   openCamera();
   EXPECT_EQ(cameraWidth(), 320.0);
   EXPECT_EQ(cameraHeight(), 240.0);
-  call("GrabData", {});
-  EXPECT_EQ(frameBuffer().cols, VirtualCamera::kDefaultWidth);
+  grabWith({});
+  EXPECT_EQ(frameBuffer().cols, TestCamera::kDefaultWidth);
   releaseCam();
   EXPECT_EQ(cameraWidth(), 0.0);
   EXPECT_EQ(cameraHeight(), 0.0);
 }
 
-// White balance is observed through OpenCV itself: in exception mode the
-// V4L2 capture refuses property 8003 with an error naming the value, which
-// the error handler records.
+// The modes that reach the camera, as the script numbers them.
 class WhiteBalanceTest : public CaptureSettingsTest {
  protected:
+  void setWhiteBalance(const Value& mode) { call("SetCamWhiteBalance", {mode}); }
+
+#if defined(VELMORA_NDK_CAMERA)
+  // Seen in the requests the NDK camera got: a mode is set on the preview
+  // request, which goes again as the repeating request, the automatic
+  // controls on.  The script's modes 0 to 7 are in OpenCV 2.4's order; the
+  // AWB modes they are:
+  static constexpr int kAwbModeOf[8] = {1, 6, 5, 3, 2, 8, 7, 4};
+
+  void watchCamera() { seen_ = ndkSubmissions().size(); }
+
+  // The modes of the requests submitted since the last look.
+  std::vector<int> modesReceived() {
+    const std::vector<velmora_ndk_submission> all = ndkSubmissions();
+    std::vector<int> modes;
+    for (size_t i = seen_; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].repeating, 1);
+      EXPECT_EQ(all[i].camera, 0);
+      EXPECT_EQ(all[i].control_mode, ACAMERA_CONTROL_MODE_AUTO);
+      int mode = -1;
+      for (int m = 0; m < 8; ++m) {
+        if (kAwbModeOf[m] == all[i].awb_mode) mode = m;
+      }
+      EXPECT_NE(mode, -1) << "AWB mode " << all[i].awb_mode << " is none of the script's";
+      modes.push_back(mode);
+    }
+    seen_ = all.size();
+    return modes;
+  }
+
+ private:
+  size_t seen_ = 0;
+#else
+  // Seen through OpenCV itself: in exception mode the V4L2 capture refuses
+  // property 8003 with an error naming the value, which the error handler
+  // records.
   static int recordError(int, const char*, const char* message, const char*, int, void* sink) {
     static_cast<std::vector<std::string>*>(sink)->push_back(message);
     return 0;
@@ -147,36 +182,60 @@ class WhiteBalanceTest : public CaptureSettingsTest {
     cv::redirectError(nullptr);
     CaptureSettingsTest::TearDown();
   }
-  void setWhiteBalance(const Value& mode) { call("SetCamWhiteBalance", {mode}); }
 
+  void watchCamera() {
+    camera().setExceptionMode(true);
+    errors_.clear();
+  }
+
+  // The values of the refusals recorded since the last look.
+  std::vector<int> modesReceived() {
+    static const std::string kRefused = "could not set prop 8003 = ";
+    std::vector<int> modes;
+    for (const std::string& error : errors_) {
+      const size_t at = error.find(kRefused);
+      if (at == std::string::npos) {
+        ADD_FAILURE() << "another error: " << error;
+        continue;
+      }
+      const std::string value = error.substr(at + kRefused.size());
+      const int mode = std::stoi(value);
+      EXPECT_EQ(value.rfind(std::to_string(mode) + ".000000", 0), 0u) << error;
+      modes.push_back(mode);
+    }
+    errors_.clear();
+    return modes;
+  }
+
+ private:
   std::vector<std::string> errors_;
+#endif
 };
 
+// On the virtual camera every mode fails, and the failure goes no further.
 TEST_F(WhiteBalanceTest, ModesZeroToSevenReachTheDeviceAndTheFailureIsDropped) {
   openCamera();
-  camera().setExceptionMode(true);
+  watchCamera();
   for (int32_t mode = 0; mode <= 7; ++mode) {
-    errors_.clear();
     EXPECT_EQ(call("SetCamWhiteBalance", {Value::integer(mode)}), nullptr);
-    EXPECT_THAT(errors_, ElementsAre(::testing::HasSubstr(
-                             "could not set prop 8003 = " + std::to_string(mode) + ".000000")));
+    EXPECT_THAT(modesReceived(), ElementsAre(mode));
   }
   EXPECT_TRUE(running());
 }
 
 TEST_F(WhiteBalanceTest, OtherModesMakeNoCall) {
   openCamera();
-  camera().setExceptionMode(true);
+  watchCamera();
   for (int32_t mode : {8, -1, INT32_MIN, INT32_MAX}) setWhiteBalance(Value::integer(mode));
   setWhiteBalance(Value::string("auto"));
   call("SetCamWhiteBalance", {});
-  EXPECT_THAT(errors_, IsEmpty());
+  EXPECT_THAT(modesReceived(), IsEmpty());
 }
 
 TEST_F(WhiteBalanceTest, WhileClosedTheModeIsNotEvenRead) {
   setWhiteBalance(Value::integer(3));
   EXPECT_THAT(host::operations(), IsEmpty());
-  EXPECT_THAT(errors_, IsEmpty());
+  EXPECT_THAT(modesReceived(), IsEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// velmora-camera-run run as a process, the way people run it: it preloads
-// the virtual camera into itself, plays the script through the host and
-// writes PNG files, whose pixels are checked against the gradient pattern.
+// velmora-camera-run run as a process, the way people run it: it plays the
+// script through the host and writes PNG files, whose pixels are checked
+// against the camera's pattern.  On the virtual camera, which it preloads
+// into itself, the gradient pattern; in a build with the NDK camera, the
+// stand-in's pattern, converted by the reference rows.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +26,13 @@
 #include "tests/support/expected_frames.h"
 #include "tests/support/oriented_pattern.h"
 #include "tools/camera_run/emulator_command.h"
+
+#if defined(VELMORA_NDK_CAMERA)
+#include "frames/delivery_settings.h"
+#include "frames/kernels/yuv_row_kernels.h"
+#include "frames/reference_delivery.h"
+#include "ndk_camera/stand_in_control.h"
+#endif
 
 extern char** environ;
 
@@ -58,6 +67,60 @@ cv::Mat withOverlay(cv::Mat frame) {
   return frame;
 }
 
+#if defined(VELMORA_NDK_CAMERA)
+// The stand-in's cameras for a run unless a case names its own: sizes the
+// cases ask for, and frames made as soon as the last one was read.
+const std::vector<std::string> kCameraEnvironment = {
+    "VELMORA_NDK_CAMERAS=facing=back:yuv=640x480,320x240,64x48", "VELMORA_NDK_FPS=0"};
+
+// Frame `frame` of the stand-in's pattern as the extension delivers it.
+cv::Mat standInPicture(cv::Size size, int64_t frame, const Orientation& o) {
+  const int chromaWidth = (size.width + 1) / 2;
+  std::vector<uint8_t> y(size_t(size.area()));
+  std::vector<uint8_t> u(size_t(chromaWidth) * ((size.height + 1) / 2));
+  std::vector<uint8_t> v(u.size());
+  velmora_ndk_pattern(size.width, size.height, frame, y.data(), size.width, u.data(), v.data(),
+                      chromaWidth, 1);
+  cv::Mat bgr(size, CV_8UC3);
+  const YuvPlanes planes{y.data(), size.width, u.data(), v.data(), chromaWidth, 1};
+  kernels::convertYuvToBgrWith(kernels::referenceYuvRowKernels(), planes, size.width, size.height,
+                               bgr.data, static_cast<ptrdiff_t>(bgr.step));
+  orientAndDrawReference(bgr, DeliverySettings{o.rotate, o.flip, false});
+  return bgr;
+}
+#else
+// The virtual camera's gradient pattern, which numbers the frames of a stream.
+const std::vector<std::string> kCameraEnvironment = {"VELMORA_VCAM_PATTERN=gradient"};
+#endif
+
+// Whether `picture` is a frame of the camera's pattern captured at `size`,
+// turned and flipped as `o` says, overlaid when `overlay`.  On the virtual
+// camera it is frame `virtualFrame` (OpenCV's capture drops frame 0 of a
+// stream, so grab k shows frame k).  The stand-in numbers frames over the
+// camera's life, which a run does not pin down, so the picture may be any
+// of the 256 different frames of its pattern; `shown` says which.
+::testing::AssertionResult showsFrame(const cv::Mat& picture, const Orientation& o, cv::Size size,
+                                      bool overlay, uint64_t virtualFrame,
+                                      int64_t* shown = nullptr) {
+#if defined(VELMORA_NDK_CAMERA)
+  (void)virtualFrame;
+  for (int64_t frame = 0; frame < 256; ++frame) {
+    cv::Mat expected = standInPicture(size, frame, o);
+    if (overlay) expected = withOverlay(expected);
+    if (same_pixels(picture, expected)) {
+      if (shown != nullptr) *shown = frame;
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "no frame of the stand-in's pattern";
+#else
+  cv::Mat expected = orientedPattern(o, size.width, size.height, virtualFrame);
+  if (overlay) expected = withOverlay(expected);
+  if (shown != nullptr) *shown = int64_t(virtualFrame);
+  return same_pixels(picture, expected);
+#endif
+}
+
 // A report line of the command, e.g. "frames filled:   3".
 ::testing::Matcher<std::string> reports(const std::string& label, int64_t count) {
   return ContainsRegex("\n *" + label + ": +" + std::to_string(count) + "\n");
@@ -68,8 +131,10 @@ class CameraRunTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(access(VELMORA_CAMERA_RUN_PATH, X_OK), 0)
         << "the command " << VELMORA_CAMERA_RUN_PATH << " is not built";
+#if !defined(VELMORA_NDK_CAMERA)
     ASSERT_EQ(access(VELMORA_VIRTUAL_CAMERA_PATH, R_OK), 0)
         << "the virtual camera " << VELMORA_VIRTUAL_CAMERA_PATH << " is not built";
+#endif
     std::string pattern = (std::filesystem::temp_directory_path() / "demo-command-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
@@ -79,8 +144,8 @@ class CameraRunTest : public ::testing::Test {
 
   std::string file(const std::string& name) const { return (folder_ / name).string(); }
 
-  // Runs the command with `args` on the virtual camera's gradient pattern;
-  // `environment` adds variables, or replaces the pattern or this process's.
+  // Runs the command with `args` on the camera's pattern (kCameraEnvironment);
+  // `environment` adds variables, or replaces those or this process's.
   Finished run(const std::vector<std::string>& args,
                const std::vector<std::string>& environment = {}) const {
     // Each variable once: which of two copies a program sees differs between
@@ -93,7 +158,7 @@ class CameraRunTest : public ::testing::Test {
       }
       variables.push_back(variable);
     };
-    add("VELMORA_VCAM_PATTERN=gradient");
+    for (const std::string& variable : kCameraEnvironment) add(variable);
     for (char** inherited = environ; *inherited != nullptr; ++inherited) add(*inherited);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
@@ -167,10 +232,8 @@ TEST_P(CameraRunPictureTest, TheLastFrameIsWrittenTurnedFlippedAndOverlaid) {
   EXPECT_THAT(finished.out,
               HasSubstr(std::string("InitCam(0): status event code ") + contract::kEventCreated));
 
-  // OpenCV's capture drops the stream's frame 0, so grab k shows frame k.
-  cv::Mat expected = orientedPattern(o, kWidth, kHeight, kFrames);
-  if (overlay) expected = withOverlay(expected);
-  EXPECT_TRUE(same_pixels(png(file("frame.png")), expected)) << describe(o);
+  EXPECT_TRUE(showsFrame(png(file("frame.png")), o, cv::Size(kWidth, kHeight), overlay, kFrames))
+      << describe(o);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CameraRunPictureTest,
@@ -186,6 +249,11 @@ INSTANTIATE_TEST_SUITE_P(Settings, CameraRunPictureTest,
                                   (c.overlay ? "WithOverlay" : "");
                          });
 
+#if !defined(VELMORA_NDK_CAMERA)
+// On the virtual camera's demo pattern.  A run on the NDK camera does not
+// pin down the frame it ends on; each build compares its pictures with the
+// reference conversion instead (above).
+//
 // The same frames, to the byte, from every build of the project: the native
 // one, the 32-bit x86 one and the ARM ones under qemu.  The golden values are
 // the FNV-1a hashes of the decoded pixels (BGR, row after row) of the native
@@ -235,26 +303,34 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"RotatedFlipMinus1", {"--rotate", "--flip", "-1"}, 0x5cc43bdf224907bd},
         GoldenCase{"UprightFlip1", {"--flip", "1"}, 0x571eb8aca4cff7d8}),
     [](const auto& test) { return std::string(test.param.name); });
+#endif
 
 TEST_F(CameraRunTest, EveryKthGrabIsWrittenUnderItsNumber) {
   const Finished finished = run({"--virtual-camera", "on", "--size", "64x48", "--frames", "5",
                                  "--every", "2", "--output", file("frame.png")});
   ASSERT_EQ(finished.exitCode, 0) << finished.out << finished.err;
+  // Each a later frame than the one before.
+  int64_t shown[3] = {-1, -1, -1};
   for (const int grab : {2, 4}) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%04d.png", grab);
-    EXPECT_TRUE(same_pixels(png(file(name)), orientedPattern({false, 1}, 64, 48, grab))) << name;
+    EXPECT_TRUE(showsFrame(png(file(name)), {false, 1}, cv::Size(64, 48), false, uint64_t(grab),
+                           &shown[grab / 2 - 1]))
+        << name;
   }
   for (const char* absent : {"frame-0001.png", "frame-0003.png", "frame-0005.png"}) {
     EXPECT_FALSE(std::filesystem::exists(file(absent))) << absent;
   }
-  EXPECT_TRUE(same_pixels(png(file("frame.png")), orientedPattern({false, 1}, 64, 48, 5)));
+  EXPECT_TRUE(
+      showsFrame(png(file("frame.png")), {false, 1}, cv::Size(64, 48), false, 5, &shown[2]));
+  EXPECT_LT(shown[0], shown[1]);
+  EXPECT_LT(shown[1], shown[2]);
 }
 
 // What becomes of each grab when the camera does not deliver what was asked.
 struct DeliveryCase {
   const char* name;
-  std::string faults;  // VELMORA_VCAM_FAULTS
+  std::vector<std::string> camera;  // the camera's variables
   std::vector<std::string> args;
   int filled, sizeMismatch, noFrame;
   int exitCode;
@@ -272,7 +348,7 @@ TEST_P(CameraRunDeliveryTest, UnfilledGrabsAreCountedByTheirCause) {
   std::vector<std::string> args = {"--virtual-camera", "on", "--frames", "4", "--output",
                                    file("frame.png")};
   args.insert(args.end(), c.args.begin(), c.args.end());
-  const Finished finished = run(args, {"VELMORA_VCAM_FAULTS=" + c.faults});
+  const Finished finished = run(args, c.camera);
   EXPECT_EQ(finished.exitCode, c.exitCode) << finished.out << finished.err;
   EXPECT_THAT(finished.out, reports("frames filled", c.filled));
   EXPECT_THAT(finished.out, reports("unfilled, bitmap size did not match", c.sizeMismatch));
@@ -285,38 +361,81 @@ TEST_P(CameraRunDeliveryTest, UnfilledGrabsAreCountedByTheirCause) {
   // The pattern is drawn at the delivered size, before the turn.
   const bool rotated = std::find(args.begin(), args.end(), "--rotate") != args.end();
   const cv::Size captured = rotated ? cv::Size(c.picture.height, c.picture.width) : c.picture;
-  EXPECT_TRUE(same_pixels(
-      png(file("frame.png")),
-      orientedPattern({rotated, 1}, captured.width, captured.height, uint64_t(c.pictureFrame))));
+  EXPECT_TRUE(
+      showsFrame(png(file("frame.png")), {rotated, 1}, captured, false, uint64_t(c.pictureFrame)));
 }
 
+#if defined(VELMORA_NDK_CAMERA)
+// The stand-in's camera offers 160x120 alone; the capture takes the nearest
+// offered size.  A camera offering the one size asked for opens at it and
+// keeps its session, so its frames are counted from the open: frame 0 goes
+// to the first grab, frame 1 to the second, then the device is gone.
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraRunDeliveryTest,
-    ::testing::Values(
-        // The first grab shows the camera's own size; the bitmap follows it.
-        DeliveryCase{"ClampedSizeIsFollowed",
-                     "0:max-size=160x120",
-                     {"--size", "320x240", "--rotate"},
-                     3,
-                     1,
-                     0,
-                     0,
-                     {120, 160},
-                     4},
-        DeliveryCase{"ClampedSizeWithAFixedBitmap",
-                     "0:max-size=160x120",
-                     {"--size", "320x240", "--fixed-size"},
-                     0,
-                     4,
-                     0,
-                     1,
-                     {},
-                     0},
-        // Frame 0 goes to the dropped start of the stream: two grabs show
-        // frames 1 and 2 before the camera disappears.
-        DeliveryCase{
-            "CameraDisappears", "0:disconnect=3", {"--size", "64x48"}, 2, 0, 2, 0, {64, 48}, 2}),
+    ::testing::Values(DeliveryCase{"NearestSizeIsFollowed",
+                                   {"VELMORA_NDK_CAMERAS=facing=back:yuv=160x120"},
+                                   {"--size", "320x240", "--rotate"},
+                                   3,
+                                   1,
+                                   0,
+                                   0,
+                                   {120, 160},
+                                   0},
+                      DeliveryCase{"NearestSizeWithAFixedBitmap",
+                                   {"VELMORA_NDK_CAMERAS=facing=back:yuv=160x120"},
+                                   {"--size", "320x240", "--fixed-size"},
+                                   0,
+                                   4,
+                                   0,
+                                   1,
+                                   {},
+                                   0},
+                      DeliveryCase{"CameraDisappears",
+                                   {"VELMORA_NDK_CAMERAS=facing=back:yuv=64x48",
+                                    "VELMORA_NDK_FAULTS=0:disconnect=2"},
+                                   {"--size", "64x48"},
+                                   2,
+                                   0,
+                                   2,
+                                   0,
+                                   {64, 48},
+                                   0}),
     [](const auto& test) { return std::string(test.param.name); });
+#else
+INSTANTIATE_TEST_SUITE_P(Cases, CameraRunDeliveryTest,
+                         ::testing::Values(
+                             // The first grab shows the camera's own size; the bitmap follows it.
+                             DeliveryCase{"ClampedSizeIsFollowed",
+                                          {"VELMORA_VCAM_FAULTS=0:max-size=160x120"},
+                                          {"--size", "320x240", "--rotate"},
+                                          3,
+                                          1,
+                                          0,
+                                          0,
+                                          {120, 160},
+                                          4},
+                             DeliveryCase{"ClampedSizeWithAFixedBitmap",
+                                          {"VELMORA_VCAM_FAULTS=0:max-size=160x120"},
+                                          {"--size", "320x240", "--fixed-size"},
+                                          0,
+                                          4,
+                                          0,
+                                          1,
+                                          {},
+                                          0},
+                             // Frame 0 goes to the dropped start of the stream: two grabs show
+                             // frames 1 and 2 before the camera disappears.
+                             DeliveryCase{"CameraDisappears",
+                                          {"VELMORA_VCAM_FAULTS=0:disconnect=3"},
+                                          {"--size", "64x48"},
+                                          2,
+                                          0,
+                                          2,
+                                          0,
+                                          {64, 48},
+                                          2}),
+                         [](const auto& test) { return std::string(test.param.name); });
+#endif
 
 // A command line it cannot use: a message naming the problem and status 2,
 // before any camera is touched.
@@ -392,22 +511,29 @@ TEST_P(CameraRunFailureTest, SaysWhatWentWrong) {
   EXPECT_THAT(finished.out, Not(HasSubstr("frames filled")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CameraRunFailureTest,
-    ::testing::Values(
-        FailedRun{"NoSuchCamera",
-                  {"--camera", "3"},
-                  "camera 3 could not be opened (no such device, or it is in use)"},
-        FailedRun{"MissingExtension", {"--library", "{}missing.so"}, "cannot load the extension"},
-        FailedRun{"MissingVirtualCamera",
+std::vector<FailedRun> failedRuns() {
+  std::vector<FailedRun> runs = {
+      {"NoSuchCamera",
+       {"--camera", "3"},
+       "camera 3 could not be opened (no such device, or it is in use)"},
+      {"MissingExtension", {"--library", "{}missing.so"}, "cannot load the extension"}};
+#if !defined(VELMORA_NDK_CAMERA)
+  // The virtual camera's library, which a build with the NDK camera never
+  // preloads.
+  runs.push_back({"MissingVirtualCamera",
                   {"--virtual-camera-library", "{}missing.so"},
-                  "missing.so is missing"},
-        // The loader ignores a preload it cannot load; the command must stop
-        // rather than start itself again and again.
-        FailedRun{"VirtualCameraThatDoesNotLoad",
+                  "missing.so is missing"});
+  // The loader ignores a preload it cannot load; the command must stop
+  // rather than start itself again and again.
+  runs.push_back({"VirtualCameraThatDoesNotLoad",
                   {"--virtual-camera-library", "{}not-a-library.so"},
-                  "not-a-library.so could not be preloaded"}),
-    [](const auto& test) { return std::string(test.param.name); });
+                  "not-a-library.so could not be preloaded"});
+#endif
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraRunFailureTest, ::testing::ValuesIn(failedRuns()),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace velmora::testing

@@ -1,11 +1,11 @@
-// GrabData end to end on the virtual camera: every frame turned and flipped
+// GrabData end to end on the build's camera: every frame turned and flipped
 // as the settings say, the overlay drawn on it, and the result copied into the
-// script's bitmap.  Expected pixels come from the documented pattern alone.
+// script's bitmap.  Expected pixels come from the camera's documented pattern
+// alone (test_camera.h).
 #include <opencv2/imgproc.hpp>
 
-#include "tests/support/extension_fixture.h"
+#include "tests/support/camera_suite_fixture.h"
 #include "tests/support/oriented_pattern.h"
-#include "tests/support/virtual_camera.h"
 
 namespace velmora::testing {
 namespace {
@@ -17,11 +17,11 @@ using ::testing::IsEmpty;
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-class FrameDeliveryTest : public ExtensionTest {
+class FrameDeliveryTest : public CameraSuiteTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(VirtualCamera::loaded()) << "the virtual camera is not preloaded";
-    ExtensionTest::SetUp();
+    CameraSuiteTest::SetUp();
+    if (HasFatalFailure()) return;
     initCam(0);
     host::pumpEvents();
     ASSERT_TRUE(running());
@@ -38,7 +38,7 @@ class FrameDeliveryTest : public ExtensionTest {
   }
 
   void grab(const std::shared_ptr<host::Bitmap>& into) {
-    EXPECT_EQ(call("GrabData", {Value::bitmap(into)}), nullptr);
+    EXPECT_EQ(grabWith({Value::bitmap(into)}), nullptr);
   }
 
   // The frame buffer as it went to the bitmap must be the bitmap's content.
@@ -58,10 +58,11 @@ TEST_P(OrientationTest, EveryPixelComesFromWhereTheSettingsSay) {
   setCamInfo(kWidth, kHeight, o.rotate ? 1.0 : 0.0, o.flip, 0);
   const int width = o.rotate ? kHeight : kWidth;
   const int height = o.rotate ? kWidth : kHeight;
-  for (uint64_t frame = 1; frame <= 2; ++frame) {
+  for (uint64_t grabs = 1; grabs <= 2; ++grabs) {
     auto target = bitmap(width, height);
     grab(target);
-    EXPECT_EQ(firstDifference(*target, orientedPattern(o, kWidth, kHeight, frame)), "")
+    const uint64_t frame = TestCamera::frameOfGrab(grabs);
+    EXPECT_EQ(firstDifference(*target, TestCamera::expectedFrame(o, kWidth, kHeight, frame)), "")
         << describe(o) << ", frame " << frame;
     expectFrameBufferShows(*target);
   }
@@ -80,26 +81,36 @@ INSTANTIATE_TEST_SUITE_P(AllSettings, OrientationTest,
                          });
 
 TEST_F(FrameDeliveryTest, BeforeAnySettingFramesComeOutUpsideDown) {
-  auto target = bitmap(VirtualCamera::kDefaultWidth, VirtualCamera::kDefaultHeight);
+  auto target = bitmap(TestCamera::kDefaultWidth, TestCamera::kDefaultHeight);
   grab(target);
-  EXPECT_EQ(firstDifference(*target, orientedPattern({false, 0}, VirtualCamera::kDefaultWidth,
-                                                     VirtualCamera::kDefaultHeight, 1)),
+  EXPECT_EQ(firstDifference(*target, TestCamera::expectedFrame(
+                                         {false, 0}, TestCamera::kDefaultWidth,
+                                         TestCamera::kDefaultHeight, TestCamera::frameOfGrab(1))),
             "");
 }
 
 TEST_F(FrameDeliveryTest, APixelsBytesBecomeBlueGreenRedAndOpaqueAlpha) {
-  // Mirrored, the pixel of column 10 and row 20 of frame 30 (blue 10,
-  // green 20, red 30) lands in column kWidth - 11 of row 20.
+  // Mirrored, the pixel of column 10 and row 20 of frame 30 lands in column
+  // kWidth - 11 of row 20.
   setCamInfo(kWidth, kHeight, 0.0, 1, 0);
   auto target = bitmap(kWidth, kHeight);
-  for (int frame = 1; frame <= 30; ++frame) grab(target);
+  for (int grabs = 1; grabs <= 30; ++grabs) grab(target);
+  // The camera's own pixel: flip code 0 only turns the picture upside down.
+  const cv::Vec3b pixel =
+      TestCamera::expectedFrame({false, 0}, kWidth, kHeight, TestCamera::frameOfGrab(30))
+          .at<cv::Vec3b>(kHeight - 1 - 20, 10);
+#if !defined(VELMORA_NDK_CAMERA)
+  // The virtual camera's pixel: blue 10, green 20, red 30.
+  EXPECT_EQ(pixel, cv::Vec3b(10, 20, 30));
+#endif
   const auto* bytes = reinterpret_cast<const uint8_t*>(&target->words()[20 * kWidth + kWidth - 11]);
-  EXPECT_THAT(std::vector<uint8_t>(bytes, bytes + 4), ElementsAre(10, 20, 30, 255));
+  EXPECT_THAT(std::vector<uint8_t>(bytes, bytes + 4),
+              ElementsAre(pixel[0], pixel[1], pixel[2], 255));
 }
 
 TEST_F(FrameDeliveryTest, TheBitmapsFlagsChangeNothing) {
   setCamInfo(kWidth, kHeight, 0.0, 1, 0);
-  uint64_t frame = 0;
+  uint64_t grabs = 0;
   for (int flags = 0; flags < 8; ++flags) {
     host::BitmapSpec spec{kWidth, kHeight};
     spec.hasAlpha = flags & 1;
@@ -107,7 +118,9 @@ TEST_F(FrameDeliveryTest, TheBitmapsFlagsChangeNothing) {
     spec.isInvertedY = flags & 4;
     auto target = std::make_shared<host::Bitmap>(spec);
     grab(target);
-    EXPECT_EQ(firstDifference(*target, orientedPattern({false, 1}, kWidth, kHeight, ++frame)), "")
+    EXPECT_EQ(firstDifference(*target, TestCamera::expectedFrame({false, 1}, kWidth, kHeight,
+                                                                 TestCamera::frameOfGrab(++grabs))),
+              "")
         << "hasAlpha " << spec.hasAlpha << " isPremultiplied " << spec.isPremultiplied
         << " isInvertedY " << spec.isInvertedY;
   }
@@ -119,7 +132,9 @@ TEST_F(FrameDeliveryTest, RowsAreWrittenAtTheStrideAndThePaddingIsLeftAlone) {
   constexpr uint32_t kPadding = 0xdeadbeefu;
   auto target = bitmap(kHeight, kWidth, kStride, kPadding);
   grab(target);
-  EXPECT_EQ(firstDifference(*target, orientedPattern({true, -1}, kWidth, kHeight, 1)), "");
+  EXPECT_EQ(firstDifference(*target, TestCamera::expectedFrame({true, -1}, kWidth, kHeight,
+                                                               TestCamera::frameOfGrab(1))),
+            "");
   for (uint32_t row = 0; row < target->height(); ++row) {
     for (uint32_t column = kHeight; column < kStride; ++column) {
       ASSERT_EQ(target->at(column, row), kPadding) << "row " << row << " column " << column;
@@ -156,14 +171,23 @@ TEST_F(FrameDeliveryTest, ABitmapOfAnotherSizeIsAcquiredReleasedAndLeftUntouched
 
 TEST_F(FrameDeliveryTest, WithoutABitmapTheFrameIsStillReadAndNothingIsAcquired) {
   setCamInfo(kWidth, kHeight, 0.0, 1, 0);
-  call("GrabData", {});  // starts the stream, which drops its first frame
+  grabWith({});  // starts the stream, which on the virtual camera drops its first frame
+  uint64_t grabs = 1;
   for (const std::vector<Value>& args :
        {std::vector<Value>{}, {Value::null()}, {Value::integer(3)}, {Value::string("bitmap")}}) {
+#if !defined(VELMORA_NDK_CAMERA)
     const uint64_t served = VirtualCamera::framesServed(0);
+#endif
     host::clearRecords();
-    call("GrabData", args);
+    grabWith(args);
+#if !defined(VELMORA_NDK_CAMERA)
     EXPECT_EQ(VirtualCamera::framesServed(0), served + 1);
-    EXPECT_EQ(frameBuffer().cols, kWidth);
+#endif
+    // The frame buffer holds the new frame, turned as the settings say.
+    const cv::Mat expected =
+        TestCamera::expectedFrame({false, 1}, kWidth, kHeight, TestCamera::frameOfGrab(++grabs));
+    ASSERT_EQ(frameBuffer().size(), expected.size());
+    EXPECT_EQ(cv::norm(frameBuffer(), expected, cv::NORM_INF), 0.0);
     for (const auto& op : host::operations()) {
       EXPECT_NE(op.operation, "FREReleaseBitmapData") << "released what was never acquired";
     }
@@ -176,14 +200,19 @@ TEST_F(FrameDeliveryTest, WhileClosedNothingIsReadOrTouched) {
   grab(first);
   call("InitCam", {Value::integer(5)});  // fails and closes the camera
   const cv::Mat kept = frameBuffer().clone();
+#if !defined(VELMORA_NDK_CAMERA)
   const uint64_t served = VirtualCamera::framesServed(0);
+#endif
+  EXPECT_EQ(TestCamera::held(), "");
   auto target = bitmap(kWidth, kHeight);
   const auto before = target->snapshot();
   host::clearRecords();
   grab(target);
   EXPECT_THAT(host::operations(), IsEmpty());
   EXPECT_EQ(target->snapshot(), before);
+#if !defined(VELMORA_NDK_CAMERA)
   EXPECT_EQ(VirtualCamera::framesServed(0), served);
+#endif
   EXPECT_EQ(cv::norm(frameBuffer(), kept, cv::NORM_INF), 0.0);
 }
 
@@ -209,7 +238,8 @@ TEST_F(OverlayTest, ShowsTheSizeAfterRotationAndGoesAwayWhenSwitchedOff) {
     const int height = o.rotate ? kCaptureWidth : kCaptureHeight;
     auto target = bitmap(width, height);
     grab(target);
-    const cv::Mat plain = orientedPattern(o, kCaptureWidth, kCaptureHeight, 1);
+    const cv::Mat plain =
+        TestCamera::expectedFrame(o, kCaptureWidth, kCaptureHeight, TestCamera::frameOfGrab(1));
     const cv::Mat expected = withText(plain.clone());
     ASSERT_GT(cv::norm(expected, plain, cv::NORM_L1), 0.0) << "the text fell outside the frame";
     EXPECT_EQ(firstDifference(*target, expected), "") << describe(o);
@@ -217,7 +247,9 @@ TEST_F(OverlayTest, ShowsTheSizeAfterRotationAndGoesAwayWhenSwitchedOff) {
 
     setCamInfo(kCaptureWidth, kCaptureHeight, o.rotate ? 1.0 : 0.0, o.flip, 0);
     grab(target);
-    EXPECT_EQ(firstDifference(*target, orientedPattern(o, kCaptureWidth, kCaptureHeight, 1)), "")
+    EXPECT_EQ(firstDifference(*target, TestCamera::expectedFrame(o, kCaptureWidth, kCaptureHeight,
+                                                                 TestCamera::frameOfGrab(1))),
+              "")
         << describe(o) << " with the overlay switched off";
   }
 }
@@ -226,15 +258,22 @@ TEST_F(OverlayTest, IsClippedToASmallFrame) {
   setCamInfo(16, 16, 1.0, 1, 1);
   auto target = bitmap(16, 16);
   grab(target);
-  EXPECT_EQ(firstDifference(*target, withText(orientedPattern({true, 1}, 16, 16, 1))), "");
+  EXPECT_EQ(firstDifference(*target, withText(TestCamera::expectedFrame(
+                                         {true, 1}, 16, 16, TestCamera::frameOfGrab(1)))),
+            "");
 }
 
 }  // namespace
 }  // namespace velmora::testing
 
+#if !defined(VELMORA_NDK_CAMERA)
 namespace velmora::testing {
 namespace {
 
+// OpenCV's capture in exception mode, which the NDK camera's capture has
+// not: its lost device is in camera_faults_test.cpp and
+// ndk_capture_faults_test.cpp.
+//
 // OpenCV reports failures by throwing once the capture is in exception mode;
 // nothing of that may reach the runtime, and no bitmap may stay acquired.
 class CaptureExceptionTest : public FrameDeliveryTest {
@@ -242,7 +281,7 @@ class CaptureExceptionTest : public FrameDeliveryTest {
   void SetUp() override {
     FrameDeliveryTest::SetUp();
     setCamInfo(kWidth, kHeight, 0.0, 1, 0);
-    call("GrabData", {});
+    grabWith({});
     camera().setExceptionMode(true);
     VirtualCamera::injectFault(0, VELMORA_VCAM_FAULT_DISCONNECT);
   }
@@ -282,3 +321,4 @@ TEST_F(CaptureExceptionTest, AFailedSizeChangeKeepsTheSwitchesAndTheRecordedSize
 
 }  // namespace
 }  // namespace velmora::testing
+#endif

@@ -1,10 +1,11 @@
 // The capture on the NDK camera when the camera misbehaves or is used hard:
-// opens that fail, a device lost while running, frames that stop for a
-// while, releases while the NDK's threads are busy, a thousand opens.  Each
-// case ends with the stand-in's misuse record empty and nothing of the
-// NDK's left allocated (the fixture).
+// a device lost while running, by a disconnect or an error, with an image
+// still queued; a read before the first frame; releases while the NDK's
+// threads are busy; a thousand opens.  Each case ends with the stand-in's
+// misuse record empty and nothing of the NDK's left allocated (the
+// fixture).  The faults every camera has (refused opens, a lost device, a
+// stall) are in the camera suites, which run on this camera too.
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,23 +16,11 @@ namespace velmora::testing {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 // Rounds of opening, reading, resizing and releasing with frames in flight.
 constexpr int kRounds = 20;
 
 const std::string kCreated = std::string(contract::kEventCreated) + "/";
-const std::string kError = std::string(contract::kEventError) + "/" + contract::kLevelError;
-
-// The extension's lines among what stderr received.
-std::vector<std::string> logLines(const std::string& stderrText) {
-  std::vector<std::string> lines;
-  std::istringstream in(stderrText);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find(contract::kLogTag) != std::string::npos) lines.push_back(line);
-  }
-  return lines;
-}
 
 class NdkFaultsTest : public NdkCaptureTest {
  protected:
@@ -47,56 +36,10 @@ class NdkFaultsTest : public NdkCaptureTest {
 
 // ---- Opens that fail ------------------------------------------------------
 
-struct OpenFault {
-  const char* name;
-  int fault;  // 0: none, the index is out of range
-  int32_t index;
-};
-
-void PrintTo(const OpenFault& f, std::ostream* out) { *out << f.name; }
-
-class NdkRefusedOpenTest : public NdkFaultsTest, public ::testing::WithParamInterface<OpenFault> {};
-
-// A failed open gives the error event and the log line, and nothing else:
-// the camera that ran before is closed, nothing of the failed one is held,
-// and once the fault is gone the same index opens.
-TEST_P(NdkRefusedOpenTest, GivesTheErrorEventAndLogLineOnly) {
-  const OpenFault f = GetParam();
-  if (f.fault != 0) {
-    ASSERT_EQ(velmora_ndk_inject_fault("1", f.fault, 0, 0), 0);
-  }
-  initCam(0);
-  ASSERT_TRUE(running());
-
-  ::testing::internal::CaptureStderr();
-  initCam(f.index);
-  const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(running());
-  EXPECT_THAT(logLines(log), ElementsAre(HasSubstr("Error! cameraID=" + std::to_string(f.index) +
-                                                   " cannt open device!!")));
-  EXPECT_EQ(ndkLiveObjects(), "") << "the failed open, or the camera before it, left these";
-  EXPECT_FALSE(grab(640, 480));
-
-  velmora_ndk_clear_faults();
-  if (f.fault != 0) {
-    initCam(f.index);
-    EXPECT_TRUE(running());
-    stepFrames(1);
-    EXPECT_TRUE(grab(640, 480));
-    EXPECT_THAT(events(), ElementsAre(kCreated + "1280x720,640x480,320x240,176x144", kError,
-                                      kCreated + "640x480,320x240"));
-  } else {
-    EXPECT_THAT(events(), ElementsAre(kCreated + "1280x720,640x480,320x240,176x144", kError));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, NdkRefusedOpenTest,
-    ::testing::Values(OpenFault{"PermissionDenied", VELMORA_NDK_FAULT_PERMISSION_DENIED, 1},
-                      OpenFault{"InUse", VELMORA_NDK_FAULT_CAMERA_IN_USE, 1},
-                      OpenFault{"Disabled", VELMORA_NDK_FAULT_CAMERA_DISABLED, 1},
-                      OpenFault{"IndexPastTheList", 0, 2}, OpenFault{"NegativeIndex", 0, -1}),
-    [](const auto& test) { return std::string(test.param.name); });
+// Refused opens (permission denied, in use, disabled) and indexes the
+// camera list does not have are in camera_faults_test.cpp,
+// camera_lifecycle_virtual_test.cpp and camera_lifecycle_test.cpp, which run
+// on this camera too.
 
 // ---- A device lost while running ------------------------------------------
 
@@ -148,23 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, NdkDeviceLostTest,
 
 // ---- Frames without images ------------------------------------------------
 
-// Frames complete without an image for a while: those reads give up after
-// their bounded wait, and frames resume without a new open.
-TEST_F(NdkFaultsTest, FramesWithoutImagesLeaveBitmapsUntouchedUntilImagesReturn) {
-  openDelivering();
-  ASSERT_EQ(velmora_ndk_inject_fault("0", VELMORA_NDK_FAULT_NO_BUFFER, 1, 2), 0);
-  stepFrames(1);
-  EXPECT_TRUE(grab(176, 144));
-  for (int i = 0; i < 2; ++i) {
-    stepFrames(1);
-    EXPECT_FALSE(grab(176, 144)) << "frame without an image " << i;
-  }
-  EXPECT_TRUE(running());
-  stepFrames(1);
-  ASSERT_TRUE(grab(176, 144));
-  EXPECT_EQ(firstDifference(bitmap(), deliveredStandInFrame(176, 144, newestFrame(), {false, 1})),
-            "");
-}
+// Frames that complete without an image for a while are in
+// camera_faults_test.cpp (a stall), which runs on this camera too.
 
 // A camera that has not made its first frame yet: the read gives up, the
 // next one gets the frame.

@@ -193,27 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- White balance --------------------------------------------------------
 
-// The script's modes 0 to 7 in OpenCV 2.4's order, and the AWB modes they are.
-constexpr int kAwbModeOf[8] = {1, 6, 5, 3, 2, 8, 7, 4};
-
-class NdkWhiteBalanceTest : public NdkCaptureTest, public ::testing::WithParamInterface<int> {};
-
-// The mode is set on the preview request, which is submitted again as the
-// repeating request with the automatic controls on.
-TEST_P(NdkWhiteBalanceTest, TheModeReachesTheRepeatingRequest) {
-  const int mode = GetParam();
-  initCam(0);
-  const size_t before = ndkSubmissions().size();
-  call("SetCamWhiteBalance", {Value::integer(mode)});
-  const std::vector<velmora_ndk_submission> submissions = ndkSubmissions();
-  ASSERT_EQ(submissions.size(), before + 1);
-  EXPECT_EQ(submissions.back().repeating, 1);
-  EXPECT_EQ(submissions.back().camera, 0);
-  EXPECT_EQ(submissions.back().awb_mode, kAwbModeOf[mode]);
-  EXPECT_EQ(submissions.back().control_mode, ACAMERA_CONTROL_MODE_AUTO);
-}
-
-INSTANTIATE_TEST_SUITE_P(Modes, NdkWhiteBalanceTest, ::testing::Range(0, 8));
+// Each mode 0 to 7 reaching the repeating request is in
+// capture_settings_test.cpp, which runs on this camera too.
 
 // Camera "1" has AUTO, DAYLIGHT and CLOUDY_DAYLIGHT only (script modes 0, 2
 // and 1): the others submit nothing, and the camera keeps its mode.

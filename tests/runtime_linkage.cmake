@@ -33,11 +33,10 @@ if(NOT VELMORA_FUZZ)
 
   # The suites that drive all five functions through all five operations,
   # again against the linked copy: on the virtual camera, or on the NDK
-  # camera's stand-in.
+  # camera's stand-in, with the NDK capture's own suites.
+  set(linked_suites camera_lifecycle_virtual_test capture_settings_test frame_delivery_test)
   if(VELMORA_NDK_CAMERA)
-    set(linked_suites ndk_capture_test ndk_capture_faults_test)
-  else()
-    set(linked_suites camera_lifecycle_virtual_test capture_settings_test frame_delivery_test)
+    list(APPEND linked_suites ndk_capture_test ndk_capture_faults_test)
   endif()
   foreach(suite ${linked_suites})
     add_dependencies(${suite} VelmoraNativeCamera_linked)

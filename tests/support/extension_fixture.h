@@ -16,7 +16,9 @@
 #include <vector>
 
 #include <opencv2/core/mat.hpp>
+#if !defined(VELMORA_NDK_CAMERA)
 #include <opencv2/videoio.hpp>
+#endif
 
 #include "extension/script_contract.h"
 #include "host/host.h"
@@ -86,7 +88,11 @@ class ExtensionTest : public ::testing::Test {
   double& cameraWidth() { return extension_->variable<double>("mCameraWidth"); }
   double& cameraHeight() { return extension_->variable<double>("mCameraHeight"); }
   cv::Mat& frameBuffer() { return extension_->variable<cv::Mat>("mCameraBitmapdata"); }
+#if !defined(VELMORA_NDK_CAMERA)
+  // OpenCV's capture; the NDK camera's capture is the extension's own type,
+  // whose code the library does not export to tests.
   cv::VideoCapture& camera() { return extension_->variable<cv::VideoCapture>("mCamera"); }
+#endif
 
   // Names of the runtime operations the extension called, in order.
   static std::vector<std::string> operationNames() {
