@@ -175,10 +175,16 @@ template <bool kLeftward>
 void turnSixteenRows(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
                      uint8_t* dst3, ptrdiff_t dst3Step, int width) {
   const uint8_t* block = kLeftward ? src - 45 : src;
-  for (int j = 0; j < width; j += 16) {
-    const int groups = width - j >= 16 ? 4 : (width - j) / 4;
+  int j = 0;
+  // Whole tiles with a constant group count, so that they compile to the
+  // unrolled tile.
+  for (; j + 16 <= width; j += 16) {
     rotateTile<kLeftward>(block + j * srcRowStep, srcRowStep, dst32 + 4 * j, dst32Step,
-                          dst3 + 3 * j, dst3Step, groups);
+                          dst3 + 3 * j, dst3Step, 4);
+  }
+  if (j < width) {
+    rotateTile<kLeftward>(block + j * srcRowStep, srcRowStep, dst32 + 4 * j, dst32Step,
+                          dst3 + 3 * j, dst3Step, (width - j) / 4);
   }
 }
 
