@@ -5,8 +5,8 @@
 #define VELMORA_NDK_CAMERA_CALLBACK_LOOPER_H_
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,7 +31,11 @@ class CallbackLooper : public std::enable_shared_from_this<CallbackLooper> {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::function<void()>> tasks_;
+  // One allocation per task posted, whatever the queue holds: a deque's
+  // block allocations would fall on the posting thread at moments that
+  // depend on how far this thread has got, which the allocation sweeps of
+  // the capture's tests cannot repeat.
+  std::list<std::function<void()>> tasks_;
   bool finishing_ = false;
   std::thread thread_;
   std::thread::id thread_id_;

@@ -6,16 +6,24 @@ namespace velmora::ndk {
 
 ACameraDevice* open_device(int camera, const ACameraDevice_StateCallbacks& callbacks) {
   CameraState& state = camera_state();
-  auto* device = new ACameraDevice;
+  auto device = std::make_unique<ACameraDevice>();
   device->camera = camera;
   device->id = camera_id(camera);
   device->callbacks = callbacks;
   device->alive = std::make_shared<bool>(true);
   device->looper = CallbackLooper::start();
-  state.handles.add(device, HandleKind::kDevice);
-  state.cameras[static_cast<std::size_t>(camera)].device = device;
-  device->producer = std::thread(run_producer, device);
-  return device;
+  try {
+    state.handles.add(device.get(), HandleKind::kDevice);
+    // The producer looks at the device only once the caller's lock is
+    // released.
+    device->producer = std::thread(run_producer, device.get());
+  } catch (...) {
+    state.handles.remove(device.get());
+    device->looper->finish();
+    throw;
+  }
+  state.cameras[static_cast<std::size_t>(camera)].device = device.get();
+  return device.release();
 }
 
 void close_device(ACameraDevice* device, Lock& lock) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -94,11 +95,31 @@ namespace velmora::ndk {
 
 using Lock = std::unique_lock<std::mutex>;
 
-// Queues `task` on the session's looper; the session stays in memory until
-// it has run.  Lock held; the session's device is open.
-void post_session_task(ACameraCaptureSession* session, std::function<void()> task);
-// Queues a device callback, dropped if the device is closed before it runs.
-void post_device_task(ACameraDevice* device, std::function<void()> task);
+// Queue `task` on the looper.  The session stays in memory until its task
+// has run.  Lock held; the session's device is open.
+void queue_session_task(ACameraCaptureSession* session, std::function<void()> task);
+void queue_device_task(ACameraDevice* device, std::function<void()> task);
+
+// Queues a session callback.  A callback that cannot be queued because
+// memory ran out is dropped and nothing is counted for it: the calls that
+// queue them (a close, a stop) must finish whatever they cannot tell.
+template <typename Task>
+void post_session_task(ACameraCaptureSession* session, Task task) noexcept {
+  try {
+    queue_session_task(session, std::function<void()>(std::move(task)));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// Queues a device callback, dropped if the device is closed before it runs,
+// or, as above, if memory runs out.
+template <typename Task>
+void post_device_task(ACameraDevice* device, Task task) noexcept {
+  try {
+    queue_device_task(device, std::function<void()>(std::move(task)));
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 // Delivers onClosed if the session is closed and nothing is in flight, and
 // frees it once the application closed it too.  May release the lock while

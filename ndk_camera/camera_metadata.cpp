@@ -101,6 +101,9 @@ const TagInfo* tag_info(std::uint32_t tag) {
 
 void set_entry(ACameraMetadata& metadata, std::uint32_t tag, std::uint8_t type, std::uint32_t count,
                const void* data) {
+  // Room for the tag list first: then only the entry's own allocations can
+  // run out of memory, before anything has changed.
+  metadata.tag_list.reserve(metadata.entries.size() + 1);
   if (count == 0) {
     metadata.entries.erase(tag);
   } else {

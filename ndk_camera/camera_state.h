@@ -7,10 +7,10 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ndk_camera/camera_config.h"
@@ -36,7 +36,7 @@ struct CameraState {
   std::vector<CameraRuntime> cameras;  // one per settings.cameras
   HandleRegistry handles;
   // The storage behind each id list handed out.
-  std::unordered_map<const ACameraIdList*, std::unique_ptr<OwnedIdList>> id_lists;
+  std::map<const ACameraIdList*, std::unique_ptr<OwnedIdList>> id_lists;
   std::vector<velmora_ndk_submission> submissions;
   bool manual_frames = false;
   // Signalled whenever a device produced a frame or a session callback

@@ -5,8 +5,8 @@
 #ifndef VELMORA_NDK_CAMERA_HANDLE_REGISTRY_H_
 #define VELMORA_NDK_CAMERA_HANDLE_REGISTRY_H_
 
+#include <map>
 #include <string>
-#include <unordered_map>
 
 namespace velmora::ndk {
 
@@ -41,7 +41,9 @@ class HandleRegistry {
   std::string text() const;
 
  private:
-  std::unordered_map<const void*, HandleKind> live_;
+  // Ordered: one allocation per handle and never a rehash, so that what an
+  // application's call allocates does not depend on what came before it.
+  std::map<const void*, HandleKind> live_;
 };
 
 }  // namespace velmora::ndk

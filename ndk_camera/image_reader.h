@@ -10,8 +10,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <thread>
-#include <unordered_set>
 
 struct AImageReader {
   std::int32_t width = 0;
@@ -21,7 +21,7 @@ struct AImageReader {
   ANativeWindow* window = nullptr;
   // Oldest first.
   std::deque<AImage*> queued;
-  std::unordered_set<AImage*> acquired;
+  std::set<AImage*> acquired;  // ordered: see HandleRegistry
   AImageReader_ImageListener listener{};
   // Images queued whose listener call is still to come.
   int notifications = 0;

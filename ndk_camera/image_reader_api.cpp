@@ -7,6 +7,7 @@
 #include "ndk_camera/image_reader.h"
 #include "ndk_camera/media_state.h"
 #include "ndk_camera/misuse.h"
+#include "ndk_camera/out_of_memory.h"
 
 using velmora::ndk::media_state;
 using velmora::ndk::MediaState;
@@ -68,8 +69,8 @@ media_status_t get_field(const AImageReader* reader, std::int32_t* out, const ch
 // the application holds fewer than maxImages.  Lock held.
 AImage* take_oldest(AImageReader* reader) {
   AImage* image = reader->queued.front();
+  reader->acquired.insert(image);  // first: it alone may run out of memory
   reader->queued.pop_front();
-  reader->acquired.insert(image);
   reader->changed.notify_all();
   return image;
 }
@@ -93,6 +94,33 @@ void free_image(MediaState& state, AImage* image) {
   delete image;
 }
 
+// AImageReader_new past its checks: the reader, its window and its
+// listener thread, or nothing of them when memory runs out.
+media_status_t new_reader(int32_t width, int32_t height, int32_t format, int32_t maxImages,
+                          AImageReader** reader) {
+  auto r = std::make_unique<AImageReader>();
+  r->width = width;
+  r->height = height;
+  r->format = format;
+  r->max_images = maxImages;
+  auto window = std::make_unique<ANativeWindow>(ANativeWindow{r.get()});
+  MediaState& state = media_state();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.windows.push_back(std::move(window));
+  r->window = state.windows.back().get();
+  try {
+    state.readers.insert(r.get());
+    // The listener looks at the reader only once the lock is released.
+    velmora::ndk::start_listener_thread(r.get());
+  } catch (...) {
+    state.readers.erase(r.get());
+    state.windows.pop_back();
+    throw;
+  }
+  *reader = r.release();
+  return AMEDIA_OK;
+}
+
 }  // namespace
 
 media_status_t AImageReader_new(int32_t width, int32_t height, int32_t format, int32_t maxImages,
@@ -106,21 +134,8 @@ media_status_t AImageReader_new(int32_t width, int32_t height, int32_t format, i
     report_misuse("AImageReader_new: format 0x%x cannot be read", format);
     return AMEDIA_ERROR_INVALID_PARAMETER;
   }
-  auto* r = new AImageReader;
-  r->width = width;
-  r->height = height;
-  r->format = format;
-  r->max_images = maxImages;
-  MediaState& state = media_state();
-  {
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.windows.push_back(std::make_unique<ANativeWindow>(ANativeWindow{r}));
-    r->window = state.windows.back().get();
-    state.readers.insert(r);
-    velmora::ndk::start_listener_thread(r);
-  }
-  *reader = r;
-  return AMEDIA_OK;
+  return velmora::ndk::media_call(
+      [&] { return new_reader(width, height, format, maxImages, reader); });
 }
 
 void AImageReader_delete(AImageReader* reader) {
@@ -176,13 +191,15 @@ media_status_t AImageReader_getMaxImages(const AImageReader* reader, int32_t* ma
 }
 
 media_status_t AImageReader_acquireNextImage(AImageReader* reader, AImage** image) {
-  MediaState& state = media_state();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  const media_status_t status =
-      check_acquire(state, reader, image, "AImageReader_acquireNextImage");
-  if (status != AMEDIA_OK) return status;
-  *image = take_oldest(reader);
-  return AMEDIA_OK;
+  return velmora::ndk::media_call([&]() -> media_status_t {
+    MediaState& state = media_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const media_status_t status =
+        check_acquire(state, reader, image, "AImageReader_acquireNextImage");
+    if (status != AMEDIA_OK) return status;
+    *image = take_oldest(reader);
+    return AMEDIA_OK;
+  });
 }
 
 // As the NDK does it: acquire one image, then while another can be
@@ -190,21 +207,27 @@ media_status_t AImageReader_acquireNextImage(AImageReader* reader, AImage** imag
 // that already holds maxImages - 1 images therefore gets the oldest queued
 // image, not the newest.
 media_status_t AImageReader_acquireLatestImage(AImageReader* reader, AImage** image) {
-  MediaState& state = media_state();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  const media_status_t status =
-      check_acquire(state, reader, image, "AImageReader_acquireLatestImage");
-  if (status != AMEDIA_OK) return status;
-  AImage* newest = take_oldest(reader);
-  while (!reader->queued.empty() &&
-         static_cast<std::int32_t>(reader->acquired.size()) < reader->max_images) {
-    AImage* next = take_oldest(reader);
-    reader->acquired.erase(newest);
-    free_image(state, newest);
-    newest = next;
-  }
-  *image = newest;
-  return AMEDIA_OK;
+  return velmora::ndk::media_call([&]() -> media_status_t {
+    MediaState& state = media_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const media_status_t status =
+        check_acquire(state, reader, image, "AImageReader_acquireLatestImage");
+    if (status != AMEDIA_OK) return status;
+    AImage* newest = take_oldest(reader);
+    try {
+      while (!reader->queued.empty() &&
+             static_cast<std::int32_t>(reader->acquired.size()) < reader->max_images) {
+        AImage* next = take_oldest(reader);
+        reader->acquired.erase(newest);
+        free_image(state, newest);
+        newest = next;
+      }
+    } catch (const std::bad_alloc&) {
+      // Without the memory to step further, the image in hand is the answer.
+    }
+    *image = newest;
+    return AMEDIA_OK;
+  });
 }
 
 media_status_t AImageReader_setImageListener(AImageReader* reader,

@@ -8,9 +8,10 @@
 #include <media/NdkImage.h>
 #include <media/NdkImageReader.h>
 
+#include <list>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 #include "ndk_camera/yuv_layout.h"
@@ -31,9 +32,11 @@ struct ImageLayout {
 
 struct MediaState {
   std::mutex mutex;
-  std::unordered_set<const AImageReader*> readers;
-  std::unordered_set<const AImage*> images;
-  std::vector<std::unique_ptr<ANativeWindow>> windows;
+  // Ordered, as HandleRegistry is.
+  std::set<const AImageReader*> readers;
+  std::set<const AImage*> images;
+  // A list: one allocation per reader made, never a regrowth.
+  std::list<std::unique_ptr<ANativeWindow>> windows;
   ImageLayout layout;
 };
 

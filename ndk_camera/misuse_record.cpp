@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace {
 struct Record {
   std::mutex mutex;
   std::vector<std::string> lines;
+  // Lines that could not be kept because memory ran out: still misuse, so
+  // still counted and told.
+  int lost = 0;
 };
 
 Record& record() {
@@ -26,13 +30,17 @@ Record& record() {
 void velmora_ndk_internal_record_misuse(const char* line) {
   Record& r = record();
   std::lock_guard<std::mutex> lock(r.mutex);
-  r.lines.emplace_back(line);
+  try {
+    r.lines.emplace_back(line);
+  } catch (const std::bad_alloc&) {
+    ++r.lost;
+  }
 }
 
 int velmora_ndk_internal_misuse_count(void) {
   Record& r = record();
   std::lock_guard<std::mutex> lock(r.mutex);
-  return static_cast<int>(r.lines.size());
+  return static_cast<int>(r.lines.size()) + r.lost;
 }
 
 size_t velmora_ndk_internal_misuse_text(char* buffer, size_t size) {
@@ -41,6 +49,7 @@ size_t velmora_ndk_internal_misuse_text(char* buffer, size_t size) {
     Record& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (const std::string& line : r.lines) text += line + "\n";
+    if (r.lost > 0) text += std::to_string(r.lost) + " more, not kept for lack of memory\n";
   }
   return velmora::ndk::copy_text(text, buffer, size);
 }
@@ -49,4 +58,5 @@ void velmora_ndk_internal_clear_misuse(void) {
   Record& r = record();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.lines.clear();
+  r.lost = 0;
 }

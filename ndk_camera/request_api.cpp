@@ -9,6 +9,7 @@
 #include "ndk_camera/camera_state.h"
 #include "ndk_camera/capture_objects.h"
 #include "ndk_camera/misuse.h"
+#include "ndk_camera/out_of_memory.h"
 
 using velmora::ndk::camera_state;
 using velmora::ndk::CameraState;
@@ -26,44 +27,48 @@ const char* type_name(std::uint8_t type) {
 template <typename T>
 camera_status_t set_request_entry(ACaptureRequest* request, uint32_t tag, uint32_t count,
                                   const T* data, std::uint8_t type, const char* call) {
-  CameraState& state = camera_state();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  if (!velmora::ndk::check_readable(state, request, HandleKind::kRequest,
-                                    HandleKind::kCallbackRequest, call)) {
-    return ACAMERA_ERROR_INVALID_PARAMETER;
-  }
-  if (count > 0 && data == nullptr) {
-    report_misuse("%s: %u values at a null pointer", call, count);
-    return ACAMERA_ERROR_INVALID_PARAMETER;
-  }
-  const velmora::ndk::TagInfo* info = velmora::ndk::tag_info(tag);
-  if (info == nullptr || !info->request) {
-    report_misuse("%s: tag 0x%x cannot be set in a capture request", call, tag);
-    return ACAMERA_ERROR_INVALID_PARAMETER;
-  }
-  if (info->type != type) {
-    report_misuse("%s: tag 0x%x holds %s values, not %s", call, tag, type_name(info->type),
-                  type_name(type));
-    return ACAMERA_ERROR_INVALID_PARAMETER;
-  }
-  velmora::ndk::set_entry(request->settings, tag, type, count, data);
-  return ACAMERA_OK;
+  return velmora::ndk::camera_call([&]() -> camera_status_t {
+    CameraState& state = camera_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!velmora::ndk::check_readable(state, request, HandleKind::kRequest,
+                                      HandleKind::kCallbackRequest, call)) {
+      return ACAMERA_ERROR_INVALID_PARAMETER;
+    }
+    if (count > 0 && data == nullptr) {
+      report_misuse("%s: %u values at a null pointer", call, count);
+      return ACAMERA_ERROR_INVALID_PARAMETER;
+    }
+    const velmora::ndk::TagInfo* info = velmora::ndk::tag_info(tag);
+    if (info == nullptr || !info->request) {
+      report_misuse("%s: tag 0x%x cannot be set in a capture request", call, tag);
+      return ACAMERA_ERROR_INVALID_PARAMETER;
+    }
+    if (info->type != type) {
+      report_misuse("%s: tag 0x%x holds %s values, not %s", call, tag, type_name(info->type),
+                    type_name(type));
+      return ACAMERA_ERROR_INVALID_PARAMETER;
+    }
+    velmora::ndk::set_entry(request->settings, tag, type, count, data);
+    return ACAMERA_OK;
+  });
 }
 
 // Creates a plain object holding one window, for a target or an output.
 template <typename Object>
 camera_status_t create_window_object(ANativeWindow* window, Object** out, HandleKind kind,
                                      const char* call) {
-  CameraState& state = camera_state();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  if (window == nullptr || out == nullptr) {
-    report_misuse("%s: null %s", call, window == nullptr ? "window" : "output");
-    return ACAMERA_ERROR_INVALID_PARAMETER;
-  }
-  auto* object = new Object{window};
-  state.handles.add(object, kind);
-  *out = object;
-  return ACAMERA_OK;
+  return velmora::ndk::camera_call([&]() -> camera_status_t {
+    CameraState& state = camera_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (window == nullptr || out == nullptr) {
+      report_misuse("%s: null %s", call, window == nullptr ? "window" : "output");
+      return ACAMERA_ERROR_INVALID_PARAMETER;
+    }
+    auto object = std::make_unique<Object>(Object{window});
+    state.handles.add(object.get(), kind);
+    *out = object.release();
+    return ACAMERA_OK;
+  });
 }
 
 template <typename Object>
@@ -98,16 +103,18 @@ void ACaptureSessionOutput_free(ACaptureSessionOutput* output) {
 }
 
 camera_status_t ACaptureSessionOutputContainer_create(ACaptureSessionOutputContainer** container) {
-  CameraState& state = camera_state();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  if (container == nullptr) {
-    report_misuse("ACaptureSessionOutputContainer_create: null output");
-    return ACAMERA_ERROR_INVALID_PARAMETER;
-  }
-  auto* created = new ACaptureSessionOutputContainer;
-  state.handles.add(created, HandleKind::kOutputContainer);
-  *container = created;
-  return ACAMERA_OK;
+  return velmora::ndk::camera_call([&]() -> camera_status_t {
+    CameraState& state = camera_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (container == nullptr) {
+      report_misuse("ACaptureSessionOutputContainer_create: null output");
+      return ACAMERA_ERROR_INVALID_PARAMETER;
+    }
+    auto created = std::make_unique<ACaptureSessionOutputContainer>();
+    state.handles.add(created.get(), HandleKind::kOutputContainer);
+    *container = created.release();
+    return ACAMERA_OK;
+  });
 }
 
 void ACaptureSessionOutputContainer_free(ACaptureSessionOutputContainer* container) {
@@ -120,28 +127,32 @@ template <typename Change>
 camera_status_t change_container(ACaptureSessionOutputContainer* container,
                                  const ACaptureSessionOutput* output, const char* call,
                                  Change change) {
-  CameraState& state = camera_state();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  if (!check_handle(state, container, HandleKind::kOutputContainer, call) ||
-      !check_handle(state, output, HandleKind::kSessionOutput, call)) {
-    return ACAMERA_ERROR_INVALID_PARAMETER;
-  }
-  change(container->windows, output->window);
-  return ACAMERA_OK;
+  return velmora::ndk::camera_call([&]() -> camera_status_t {
+    CameraState& state = camera_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!check_handle(state, container, HandleKind::kOutputContainer, call) ||
+        !check_handle(state, output, HandleKind::kSessionOutput, call)) {
+      return ACAMERA_ERROR_INVALID_PARAMETER;
+    }
+    change(container->windows, output->window);
+    return ACAMERA_OK;
+  });
 }
 
 template <typename Change>
 camera_status_t change_targets(ACaptureRequest* request, const ACameraOutputTarget* output,
                                const char* call, Change change) {
-  CameraState& state = camera_state();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  if (!velmora::ndk::check_readable(state, request, HandleKind::kRequest,
-                                    HandleKind::kCallbackRequest, call) ||
-      !check_handle(state, output, HandleKind::kOutputTarget, call)) {
-    return ACAMERA_ERROR_INVALID_PARAMETER;
-  }
-  change(request->targets, output->window);
-  return ACAMERA_OK;
+  return velmora::ndk::camera_call([&]() -> camera_status_t {
+    CameraState& state = camera_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!velmora::ndk::check_readable(state, request, HandleKind::kRequest,
+                                      HandleKind::kCallbackRequest, call) ||
+        !check_handle(state, output, HandleKind::kOutputTarget, call)) {
+      return ACAMERA_ERROR_INVALID_PARAMETER;
+    }
+    change(request->targets, output->window);
+    return ACAMERA_OK;
+  });
 }
 
 // Adding a window twice keeps one, as the NDK's sets do.

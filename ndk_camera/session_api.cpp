@@ -7,6 +7,7 @@
 #include "ndk_camera/camera_metadata.h"
 #include "ndk_camera/handle_checks.h"
 #include "ndk_camera/misuse.h"
+#include "ndk_camera/out_of_memory.h"
 
 using velmora::ndk::camera_state;
 using velmora::ndk::CameraState;
@@ -57,59 +58,66 @@ camera_status_t submit(ACameraCaptureSession* session,
                        ACameraCaptureSession_captureCallbacks* callbacks, int numRequests,
                        ACaptureRequest** requests, int* captureSequenceId, bool repeating,
                        const char* call) {
-  CameraState& state = camera_state();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  const camera_status_t status = check_session(state, session, call);
-  if (status != ACAMERA_OK) return status;
-  if (requests == nullptr || numRequests < 1) {
-    report_misuse("%s: %d requests at %p", call, numRequests, static_cast<void*>(requests));
-    return ACAMERA_ERROR_INVALID_PARAMETER;
-  }
-  auto sequence = std::make_unique<velmora::ndk::CaptureSequence>();
-  for (int i = 0; i < numRequests; ++i) {
-    const ACaptureRequest* request = requests[i];
-    if (!velmora::ndk::check_readable(state, request, HandleKind::kRequest,
-                                      HandleKind::kCallbackRequest, call)) {
+  return velmora::ndk::camera_call([&]() -> camera_status_t {
+    CameraState& state = camera_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const camera_status_t status = check_session(state, session, call);
+    if (status != ACAMERA_OK) return status;
+    if (requests == nullptr || numRequests < 1) {
+      report_misuse("%s: %d requests at %p", call, numRequests, static_cast<void*>(requests));
       return ACAMERA_ERROR_INVALID_PARAMETER;
     }
-    if (request->targets.empty()) {
-      report_misuse("%s: request %d has no target", call, i);
-      return ACAMERA_ERROR_INVALID_PARAMETER;
-    }
-    for (ANativeWindow* target : request->targets) {
-      const auto& outputs = session->outputs;
-      if (std::find(outputs.begin(), outputs.end(), target) == outputs.end()) {
-        report_misuse("%s: request %d targets window %p, not an output of the session", call, i,
-                      static_cast<void*>(target));
+    auto sequence = std::make_unique<velmora::ndk::CaptureSequence>();
+    for (int i = 0; i < numRequests; ++i) {
+      const ACaptureRequest* request = requests[i];
+      if (!velmora::ndk::check_readable(state, request, HandleKind::kRequest,
+                                        HandleKind::kCallbackRequest, call)) {
         return ACAMERA_ERROR_INVALID_PARAMETER;
       }
+      if (request->targets.empty()) {
+        report_misuse("%s: request %d has no target", call, i);
+        return ACAMERA_ERROR_INVALID_PARAMETER;
+      }
+      for (ANativeWindow* target : request->targets) {
+        const auto& outputs = session->outputs;
+        if (std::find(outputs.begin(), outputs.end(), target) == outputs.end()) {
+          report_misuse("%s: request %d targets window %p, not an output of the session", call, i,
+                        static_cast<void*>(target));
+          return ACAMERA_ERROR_INVALID_PARAMETER;
+        }
+      }
+      sequence->requests.push_back(*request);
     }
-    sequence->requests.push_back(*request);
-  }
-  ACameraDevice* device = session->device;
-  sequence->id = device->next_sequence_id++;
-  sequence->repeating = repeating;
-  sequence->has_callbacks = callbacks != nullptr;
-  if (callbacks != nullptr) sequence->callbacks = *callbacks;
-  for (const ACaptureRequest& request : sequence->requests) {
-    record_submission(state, session, request, sequence->id, repeating);
-  }
-  if (captureSequenceId != nullptr) *captureSequenceId = sequence->id;
-  if (repeating) {
-    velmora::ndk::end_sequences(session, false);
-    session->repeating = std::move(sequence);
-  } else {
-    session->bursts.push_back(std::move(sequence));
-  }
-  if (!session->active) {
-    session->active = true;
-    const ACameraCaptureSession_stateCallbacks cb = session->callbacks;
-    if (cb.onActive != nullptr) {
-      velmora::ndk::post_session_task(session, [session, cb] { cb.onActive(cb.context, session); });
+    // Room for everything recorded below, so that nothing changes once the
+    // submission is under way.
+    state.submissions.reserve(state.submissions.size() + sequence->requests.size());
+    if (!repeating) session->bursts.emplace_back();
+    ACameraDevice* device = session->device;
+    sequence->id = device->next_sequence_id++;
+    sequence->repeating = repeating;
+    sequence->has_callbacks = callbacks != nullptr;
+    if (callbacks != nullptr) sequence->callbacks = *callbacks;
+    for (const ACaptureRequest& request : sequence->requests) {
+      record_submission(state, session, request, sequence->id, repeating);
     }
-  }
-  device->wake.notify_all();
-  return ACAMERA_OK;
+    if (captureSequenceId != nullptr) *captureSequenceId = sequence->id;
+    if (repeating) {
+      velmora::ndk::end_sequences(session, false);
+      session->repeating = std::move(sequence);
+    } else {
+      session->bursts.back() = std::move(sequence);
+    }
+    if (!session->active) {
+      session->active = true;
+      const ACameraCaptureSession_stateCallbacks cb = session->callbacks;
+      if (cb.onActive != nullptr) {
+        velmora::ndk::post_session_task(session,
+                                        [session, cb] { cb.onActive(cb.context, session); });
+      }
+    }
+    device->wake.notify_all();
+    return ACAMERA_OK;
+  });
 }
 
 }  // namespace
@@ -170,13 +178,15 @@ camera_status_t ACameraCaptureSession_setRepeatingRequest(
 namespace {
 
 camera_status_t stop(ACameraCaptureSession* session, bool bursts, const char* call) {
-  CameraState& state = camera_state();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  const camera_status_t status = check_session(state, session, call);
-  if (status != ACAMERA_OK) return status;
-  velmora::ndk::end_sequences(session, bursts);
-  velmora::ndk::settle_if_idle(session);
-  return ACAMERA_OK;
+  return velmora::ndk::camera_call([&]() -> camera_status_t {
+    CameraState& state = camera_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const camera_status_t status = check_session(state, session, call);
+    if (status != ACAMERA_OK) return status;
+    velmora::ndk::end_sequences(session, bursts);
+    velmora::ndk::settle_if_idle(session);
+    return ACAMERA_OK;
+  });
 }
 
 }  // namespace

@@ -53,15 +53,17 @@ void post_sequence_end(ACameraCaptureSession* session, const CaptureSequence& se
 
 }  // namespace
 
-void post_session_task(ACameraCaptureSession* session, std::function<void()> task) {
-  ++session->in_flight;
-  session->looper->post([session, task = std::move(task)] {
+void queue_session_task(ACameraCaptureSession* session, std::function<void()> task) {
+  std::function<void()> counted = [session, task = std::move(task)] {
     task();
     finish_session_task(session);
-  });
+  };
+  session->looper->post(std::move(counted));
+  // Counted once queued; the task cannot finish before the lock is released.
+  ++session->in_flight;
 }
 
-void post_device_task(ACameraDevice* device, std::function<void()> task) {
+void queue_device_task(ACameraDevice* device, std::function<void()> task) {
   device->looper->post([alive = device->alive, task = std::move(task)] {
     {
       std::lock_guard<std::mutex> lock(camera_state().mutex);

@@ -3,7 +3,10 @@
 // created and disposed of, the camera opened, set, grabbed from and closed
 // many times, over every frame path (upright, turned, overlay, size changes,
 // bitmaps that fit and bitmaps that do not) and through camera faults (a
-// device that disappears mid-stream, a device that does not open).
+// device that disappears mid-stream, a device that does not open).  The
+// camera is the virtual one through OpenCV, or in a build with the NDK camera
+// the NDK camera's stand-in, whose every handed-out object must also be given
+// back by the end.
 //
 // The one allocation the extension never frees is each context's function
 // table (see ContextInitializer): five records of three pointers, 120 bytes
@@ -15,15 +18,20 @@
 // Exits non-zero, before any leak is counted, when the run did not do what
 // it should (the virtual camera missing, frames not delivered, a runtime
 // rule broken), so a quiet leak report always comes from a full run.
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "host/host.h"
+
+#if defined(VELMORA_NDK_CAMERA)
+#include "ndk_camera/stand_in_control.h"
+#else
+#include <dlfcn.h>
+
 #include "virtual_camera/virtual_camera_control.h"
+#endif
 
 namespace {
 
@@ -49,10 +57,60 @@ struct Settings {
 constexpr Settings kSettings[] = {
     {64, 48, 0.0, 1, 0}, {64, 48, 1.0, -1, 1}, {96, 32, 1.0, 0, 0}, {32, 96, 0.0, 0, 1}};
 
+#if defined(VELMORA_NDK_CAMERA)
+
+// The stand-in is linked into the program.  Its cameras have the sizes
+// above (VELMORA_NDK_CAMERAS, set by the test) and make a frame whenever the
+// last one was taken (VELMORA_NDK_FPS=0).
+struct Camera {
+  static bool present() { return true; }
+  static void disconnectAfter(int frames) {
+    velmora_ndk_inject_fault("0", VELMORA_NDK_FAULT_DISCONNECT, frames, 0);
+  }
+  static void refuseOpens() {
+    velmora_ndk_inject_fault("0", VELMORA_NDK_FAULT_PERMISSION_DENIED, 0, 0);
+  }
+  static void clearFaults() { velmora_ndk_clear_faults(); }
+  // Every object of the NDK given back and nothing asked of it wrongly.
+  static bool leftClean() {
+    const bool clean = velmora_ndk_live_object_count() == 0 && velmora_ndk_misuse_count() == 0;
+    if (!clean) {
+      char text[2048];
+      velmora_ndk_live_object_text(text, sizeof text);
+      std::fprintf(stderr, "NDK objects still live:\n%s", text);
+      velmora_ndk_misuse_text(text, sizeof text);
+      std::fprintf(stderr, "NDK misuse:\n%s", text);
+    }
+    return clean;
+  }
+};
+
+#else
+
 template <typename F>
 F vcamFunction(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
 }
+
+// The virtual camera, preloaded; found by name so that the program runs
+// (and says what is missing) without it.
+struct Camera {
+  static bool present() { return vcamFunction<void*>("velmora_vcam_inject_fault") != nullptr; }
+  static void disconnectAfter(int frames) { inject(VELMORA_VCAM_FAULT_DISCONNECT, frames); }
+  static void refuseOpens() { inject(VELMORA_VCAM_FAULT_OPEN, 0); }
+  static void clearFaults() {
+    vcamFunction<decltype(&velmora_vcam_clear_faults)>("velmora_vcam_clear_faults")(0);
+  }
+  static bool leftClean() { return true; }
+
+ private:
+  static void inject(int fault, uint64_t afterFrames) {
+    vcamFunction<decltype(&velmora_vcam_inject_fault)>("velmora_vcam_inject_fault")(0, fault,
+                                                                                    afterFrames);
+  }
+};
+
+#endif
 
 class Run {
  public:
@@ -67,7 +125,7 @@ class Run {
     const bool turned = s.rotation > 0.0;
     const uint32_t width = uint32_t(turned ? s.height : s.width);
     const uint32_t height = uint32_t(turned ? s.width : s.height);
-    if (disconnect) injectFault(VELMORA_VCAM_FAULT_DISCONNECT, kGrabsPerCycle / 2);
+    if (disconnect) Camera::disconnectAfter(kGrabsPerCycle / 2);
     for (int i = 0; i < kGrabsPerCycle; ++i) {
       grab(BitmapSpec{width, height});
       grab(BitmapSpec{width + 1, height});
@@ -75,10 +133,10 @@ class Run {
     }
     context_.call("GrabData", {});
     context_.call("GrabData", {Value::null()});
-    if (disconnect) clearFaults();
-    injectFault(VELMORA_VCAM_FAULT_OPEN, 0);
+    if (disconnect) Camera::clearFaults();
+    Camera::refuseOpens();
     context_.call("InitCam", {Value::integer(0)});
-    clearFaults();
+    Camera::clearFaults();
     context_.call("ReleaseCam");
     velmora::host::pumpEvents();
   }
@@ -93,14 +151,6 @@ class Run {
     if (bitmap->snapshot() != before) ++filled_;
   }
 
-  static void injectFault(int fault, uint64_t afterFrames) {
-    vcamFunction<decltype(&velmora_vcam_inject_fault)>("velmora_vcam_inject_fault")(0, fault,
-                                                                                    afterFrames);
-  }
-  static void clearFaults() {
-    vcamFunction<decltype(&velmora_vcam_clear_faults)>("velmora_vcam_clear_faults")(0);
-  }
-
   Context& context_;
   int filled_ = 0;
 };
@@ -108,7 +158,7 @@ class Run {
 }  // namespace
 
 int main() {
-  if (vcamFunction<void*>("velmora_vcam_inject_fault") == nullptr) {
+  if (!Camera::present()) {
     std::fprintf(stderr, "the virtual camera is not preloaded (LD_PRELOAD=%s)\n",
                  VELMORA_VIRTUAL_CAMERA_PATH);
     return 2;
@@ -130,7 +180,7 @@ int main() {
   for (const auto& m : misuse) std::fprintf(stderr, "misuse: %s\n", m.c_str());
   // Every cycle without a fault fills each bitmap of the frame's size.
   const int expectedAtLeast = kContexts * (kCyclesPerContext - 1) * kGrabsPerCycle;
-  if (filled < expectedAtLeast || !misuse.empty()) {
+  if (filled < expectedAtLeast || !misuse.empty() || !Camera::leftClean()) {
     std::fprintf(stderr, "run incomplete: %d bitmaps filled, at least %d expected\n", filled,
                  expectedAtLeast);
     return 1;

@@ -9,8 +9,15 @@
 // call made again without a fault does its work.
 //
 // Each attempt starts from a freshly loaded extension (nothing cached from
-// the attempt before) and a freshly opened virtual camera, whose unpaced
-// stream makes the first grab after the same preparation the same frame.
+// the attempt before) and a freshly opened camera that gives the first grab
+// after the same preparation the same frame: OpenCV's capture of the
+// virtual camera, or in a build with the NDK camera the extension's own
+// capture of the NDK camera's stand-in (tests/support/sweep_camera.h).
+//
+// With the NDK camera, the stand-in's own allocations on the calling thread
+// count and fail too, as a phone's NDK can run out of memory inside any of
+// its calls; the stand-in then answers with the NDK's error code.  Every
+// object it handed out must be given back once the camera is closed.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -21,13 +28,12 @@
 
 #include "alloc_faults/alloc_faults.h"
 #include "extension/script_contract.h"
-#include "tests/support/virtual_camera.h"
-#include "tests/support/virtual_camera_fixture.h"
+#include "frames/delivery_settings.h"
+#include "tests/support/sweep_camera.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/core/mat.hpp>
-#include <opencv2/videoio.hpp>
 
 #include "host/host.h"
 
@@ -37,8 +43,7 @@ namespace {
 using host::Value;
 
 constexpr uint32_t kUnwritten = 0x00a5c3e1u;
-constexpr int kDevices = 4;  // VELMORA_VCAM_DEVICES in tests/CMakeLists.txt
-constexpr int kMissingCamera = kDevices;
+constexpr int kMissingCamera = SweepCamera::kCameras;
 
 enum class Call {
   InitCam,
@@ -80,7 +85,7 @@ class Attempt {
   }
   uint8_t byte(const char* name) { return extension_->variable<uint8_t>(name); }
   bool running() { return byte("mCamIsRunning") == 1; }
-  cv::VideoCapture& camera() { return extension_->variable<cv::VideoCapture>("mCamera"); }
+  bool captureOpen() { return SweepCamera::deviceOpen(*extension_); }
   cv::Mat& frameBuffer() { return extension_->variable<cv::Mat>("mCameraBitmapdata"); }
 
  private:
@@ -112,13 +117,16 @@ struct Outcome {
 class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(VirtualCamera::loaded()) << "the virtual camera is not preloaded";
+    ASSERT_TRUE(SweepCamera::present()) << SweepCamera::absence();
     host::setExtensionCodeHooks({&alloc_faults::enterCounted, &alloc_faults::leaveCounted});
   }
 
-  void TearDown() override { host::setExtensionCodeHooks({}); }
+  void TearDown() override {
+    host::setExtensionCodeHooks({});
+    SweepCamera::startAfresh();
+  }
 
-  int device_ = 0;  // the virtual device the camera is opened on
+  int device_ = 0;  // the camera the extension opens
 
   const SweepCase& sweepCase() const { return GetParam(); }
 
@@ -139,13 +147,16 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
   }
 
   void prepare(Attempt& attempt) {
+    SweepCamera::startAfresh();
     const SweepCase& c = sweepCase();
     if (c.call == Call::ContextInitializer) return;
     host::Context& context = attempt.context();
     if (c.openFirst) context.call("InitCam", {Value::integer(device_)});
     if (c.call != Call::SetCamInfo) context.call("SetCamInfo", setCamInfoArgs(c.settings));
-    if (c.grabFirst)
+    if (c.grabFirst) {
+      SweepCamera::frameForGrab(attempt.running());
       context.call("GrabData", {Value::bitmap(blankBitmap(bitmapWidth(), bitmapHeight()))});
+    }
     host::pumpEvents();
     host::clearRecords();
   }
@@ -166,6 +177,7 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
         args = setCamInfoArgs(c.settings);
         break;
       case Call::GrabData:
+        SweepCamera::frameForGrab(attempt.running());
         out.bitmap = blankBitmap(bitmapWidth(), bitmapHeight());
         args = {Value::bitmap(out.bitmap)};
         break;
@@ -211,16 +223,11 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
     return "ContextInitializer";
   }
 
-  // OpenCV 4.6's V4L2 capture opens the device in its constructor and
-  // allocates there after opening it; when that allocation fails the
-  // constructor throws, OpenCV's open catches the exception and answers "not
-  // opened", and the half-built capture is never destroyed: its descriptor
-  // and mapped buffers stay held until the process ends, out of anyone's
-  // reach.  The extension's own state stays true (closed, error reported).
-  // The allocation points after the device is opened inside that
-  // constructor end this way; the sweep names them.
+  // The extension's own state stays true (closed, error reported) while the
+  // capture below it keeps the device out of anyone's reach (see
+  // SweepCamera::keptAfterFailedOpen); the sweep names those points.
   bool openCvKeepsTheDevice(Attempt& attempt, const Outcome& out) {
-    return out.faultHit && !attempt.running() && VirtualCamera::openDescriptors(device_) == 1 &&
+    return out.faultHit && !attempt.running() && SweepCamera::keptAfterFailedOpen(device_) &&
            out.events.size() == 1 && out.events[0].code == velmora::contract::kEventError;
   }
 
@@ -230,10 +237,9 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
     for (const char* name : {"mCamIsRunning", "mRotation", "mDebugModel"}) {
       EXPECT_LE(attempt.byte(name), 1) << name;
     }
-    EXPECT_EQ(attempt.running(), attempt.camera().isOpened());
+    EXPECT_EQ(attempt.running(), attempt.captureOpen());
     if (sweepCase().call != Call::InitCam || !openCvKeepsTheDevice(attempt, out)) {
-      EXPECT_EQ(VirtualCamera::openDescriptors(device_), attempt.running() ? 1 : 0)
-          << "the device is held exactly while the camera runs";
+      SweepCamera::expectHeldOnlyWhileRunning(attempt.running(), device_);
     }
     const bool opens =
         sweepCase().call == Call::InitCam || sweepCase().call == Call::InitCamMissing;
@@ -261,7 +267,8 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
     }
     const Outcome again = run(attempt, 0);
     EXPECT_EQ(host::misuse(), std::vector<std::string>{});
-    EXPECT_EQ(attempt.running(), attempt.camera().isOpened());
+    EXPECT_EQ(attempt.running(), attempt.captureOpen());
+    SweepCamera::expectHeldOnlyWhileRunning(attempt.running(), device_);
     switch (sweepCase().call) {
       case Call::InitCam:
         EXPECT_TRUE(attempt.running());
@@ -280,7 +287,9 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
         if (sweepCase().wrongSize) {
           EXPECT_TRUE(untouched(*again.bitmap));
         } else {
-          expectSameFrameKind(*again.bitmap, *reference.bitmap);
+          const Settings& s = sweepCase().settings;
+          SweepCamera::expectLaterFrame(*again.bitmap, *reference.bitmap, s.width, s.height,
+                                        DeliverySettings{s.rotate, s.flip, s.overlay});
         }
         break;
       case Call::ReleaseCam:
@@ -289,6 +298,7 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
         break;
       case Call::SetCamWhiteBalance:
         EXPECT_TRUE(attempt.running());
+        SweepCamera::expectWhiteBalanceApplied();
         break;
       case Call::ContextInitializer:
         break;
@@ -298,28 +308,22 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
   // The camera runs again and delivers whole frames of the size set.
   void expectGrabFills(Attempt& attempt) {
     ASSERT_TRUE(attempt.running());
+    SweepCamera::frameForGrab(true);
     const std::shared_ptr<host::Bitmap> bitmap = blankBitmap(bitmapWidth(), bitmapHeight());
     attempt.context().call("GrabData", {Value::bitmap(bitmap)});
     EXPECT_TRUE(std::none_of(bitmap->words(), bitmap->words() + bitmap->wordCount(),
                              [](uint32_t word) { return word >> 24 != 0xff; }))
         << "not every pixel was written";
   }
-
-  // A later frame of the gradient pattern differs from the reference only in
-  // its red byte, the frame number (the overlay is drawn in pure green).
-  static void expectSameFrameKind(const host::Bitmap& later, const host::Bitmap& reference) {
-    size_t differing = 0;
-    for (size_t i = 0; i < later.wordCount(); ++i) {
-      differing += (later.words()[i] & 0xff00ffffu) != (reference.words()[i] & 0xff00ffffu);
-    }
-    EXPECT_EQ(differing, 0u) << "words that are not the pattern's frame";
-  }
 };
 
 TEST_P(LowMemoryTest, EveryAllocationPointFailsCleanly) {
   // Whatever OpenCV or the C library set up once per process is set up here,
-  // so that every attempt below makes the same allocations.
-  {
+  // so that every attempt below makes the same allocations.  Twice: the C
+  // library keeps the stacks of the NDK camera's ended threads for the next
+  // ones, and its cache settles only once the threads of one whole attempt
+  // have ended.
+  for (int i = 0; i < 2; ++i) {
     Attempt warmUp;
     prepare(warmUp);
     run(warmUp, 0);
@@ -351,7 +355,7 @@ TEST_P(LowMemoryTest, EveryAllocationPointFailsCleanly) {
       // The device cannot be opened again in this process: the next
       // attempts use the next one.
       keptByOpenCv += " " + std::to_string(n);
-      ASSERT_LT(++device_, kDevices);
+      ASSERT_LT(++device_, SweepCamera::kCameras);
       continue;
     }
     expectRecovers(attempt, reference);

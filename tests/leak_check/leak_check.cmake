@@ -6,8 +6,10 @@
 # them (valgrind 3.19 and RDTSCP on virtual machines that hide the rdtscp
 # flag), and loading the extension runs such an instruction in a library
 # below OpenCV's videoio (libhwy's timer initialiser, through imgcodecs and
-# libjxl).  So valgrind is first started on a small program that loads
-# videoio; where it cannot run that program, the same scenario is checked by
+# libjxl).  So valgrind is first started on a small program that loads the
+# OpenCV libraries the extension loads (videoio, or with the NDK camera
+# imgproc and core, which load no libhwy); where it cannot run that
+# program, the same scenario is checked by
 # LeakSanitizer: the test program alone is linked with -fsanitize=leak, the
 # extension and OpenCV stay uninstrumented.  The test is then named
 # lifecycle_leak_lsan_instead_of_valgrind and its output says why, naming the
@@ -25,8 +27,13 @@ set_property(CACHE VELMORA_LEAK_CHECKER PROPERTY STRINGS AUTO VALGRIND LSAN)
 # which processor flag this machine does not list.
 function(_velmora_probe_valgrind)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/valgrind-probe)
+  if(VELMORA_NDK_CAMERA)
+    set(opencv velmora::opencv_imgproc)
+  else()
+    set(opencv velmora::opencv_videoio)
+  endif()
   try_compile(built ${dir}/build SOURCES ${CMAKE_CURRENT_LIST_DIR}/valgrind_probe.c
-              LINK_OPTIONS -Wl,--no-as-needed LINK_LIBRARIES velmora::opencv_videoio
+              LINK_OPTIONS -Wl,--no-as-needed LINK_LIBRARIES ${opencv}
               COPY_FILE ${dir}/valgrind_probe OUTPUT_VARIABLE build_log)
   if(NOT built)
     message(FATAL_ERROR "leak check: cannot build the valgrind probe:\n${build_log}")
@@ -35,7 +42,7 @@ function(_velmora_probe_valgrind)
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(status EQUAL 0)
     set(VELMORA_VALGRIND_RUNS ON PARENT_SCOPE)
-    message(STATUS "leak check probe: valgrind runs a program that loads OpenCV's videoio")
+    message(STATUS "leak check probe: valgrind runs a program that loads ${opencv}")
     return()
   endif()
   set(VELMORA_VALGRIND_RUNS OFF PARENT_SCOPE)
@@ -56,7 +63,7 @@ function(_velmora_probe_valgrind)
     set(why "valgrind refuses an instruction it cannot translate (bytes ${bytes})")
   else()
     string(REGEX MATCH "[^\n]*(SIGILL|Illegal|error|Error)[^\n]*" line "${output}")
-    set(why "valgrind ended with status ${status} on a program that loads OpenCV's videoio: ${line}")
+    set(why "valgrind ended with status ${status} on a program that loads ${opencv}: ${line}")
   endif()
   set(VELMORA_VALGRIND_REFUSAL "${why}" PARENT_SCOPE)
   message(STATUS "leak check probe: ${why}")
@@ -86,8 +93,8 @@ if(_velmora_leak_checker STREQUAL "VALGRIND")
                    --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=none
                    --suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lifecycle_leak_test.supp
                    $<TARGET_FILE:lifecycle_leak_test>)
-  set_tests_properties(lifecycle_leak PROPERTIES ENVIRONMENT "${VELMORA_TEST_PRELOAD_ENVIRONMENT}"
-                                                 TIMEOUT 900)
+  set_tests_properties(lifecycle_leak PROPERTIES
+                       ENVIRONMENT "${lifecycle_leak_camera_environment}" TIMEOUT 900)
 else()
   # The program is linked with LeakSanitizer's runtime, which replaces the
   # allocation functions of the whole process; the full unwinder names the
@@ -99,6 +106,6 @@ else()
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/lifecycle_leak_test.sh lsan
                    $<TARGET_FILE:lifecycle_leak_test>)
   set_tests_properties(lifecycle_leak_lsan_instead_of_valgrind PROPERTIES
-    ENVIRONMENT "${VELMORA_TEST_PRELOAD_ENVIRONMENT};LSAN_OPTIONS=exitcode=0:fast_unwind_on_malloc=0;VELMORA_LEAK_CHECK_INSTEAD=LeakSanitizer instead of valgrind: ${_velmora_lsan_why}"
+    ENVIRONMENT "${lifecycle_leak_camera_environment};LSAN_OPTIONS=exitcode=0:fast_unwind_on_malloc=0;VELMORA_LEAK_CHECK_INSTEAD=LeakSanitizer instead of valgrind: ${_velmora_lsan_why}"
     TIMEOUT 900)
 endif()
