@@ -4,6 +4,7 @@
 // qemu, where the NEON set is the one under test.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -145,6 +146,79 @@ TEST_P(RowKernelsTest, RotatedRowsEqualTheReference) {
                         std::vector<uint8_t>(expected32.data(), expected32.data() + bytes32));
               ASSERT_EQ(std::vector<uint8_t>(actual3.data(), actual3.data() + bytes3),
                         std::vector<uint8_t>(expected3.data(), expected3.data() + bytes3));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The turn with the set's streaming kernels forced on (they otherwise start
+// at frame sizes too large to test here), with the bitmap starting at each
+// 16-byte offset in a cache line and with row pitches at each such offset
+// past a whole number of lines, so that rows begin with 0 to 3 pieces of a
+// line and tiles complete lines begun by the tile before.  A start or pitch
+// off the 16-byte grid takes the ordinary stores.  The bitmap is compared
+// with the bytes around it up to the guard page, so a streamed line that
+// reaches outside the rows shows.
+TEST_P(RowKernelsTest, StreamedTurnEqualsTheReferenceAtEveryLineOffset) {
+  RowKernels streaming = simd();
+  streaming.turnStreamingPixels = 1;
+  constexpr int kStreamRows[] = {16, 20, 33};
+  constexpr int kStreamWidths[] = {4, 12, 16, 20, 32, 36, 47, 64, 65, 100, 257};
+  constexpr size_t kLineOffsets[] = {0, 16, 32, 48, 4};
+  for (int rows : kStreamRows) {
+    for (int width : kStreamWidths) {
+      for (bool up : {false, true}) {
+        for (bool left : {false, true}) {
+          for (size_t start : kLineOffsets) {
+            for (size_t pitchOffset : kLineOffsets) {
+              for (GuardSide side : {GuardSide::kEnd, GuardSide::kStart}) {
+                SCOPED_TRACE("rows " + std::to_string(rows) + " width " + std::to_string(width) +
+                             (up ? " up" : " down") + (left ? " left" : " right") + " bitmap at " +
+                             std::to_string(start) + " mod 64, pitch " +
+                             std::to_string(pitchOffset) + " mod 64" +
+                             (side == GuardSide::kEnd ? " guard after" : " guard before"));
+                const ptrdiff_t step = 3 * rows + 7;
+                const size_t frameBytes = static_cast<size_t>(step) * (width - 1) + 3 * rows;
+                GuardedBytes frame(frameBytes, 0, side);
+                const std::vector<uint8_t> pixels = randomBytes(frameBytes, 31u * rows + width);
+                std::memcpy(frame.data(), pixels.data(), frameBytes);
+                const uint8_t* origin =
+                    frame.data() + (up ? (width - 1) * step : 0) + (left ? 3 * (rows - 1) : 0);
+                const ptrdiff_t rowStep = up ? -step : step;
+                const ptrdiff_t pixelStep = left ? -3 : 3;
+
+                const ptrdiff_t step32 = (4 * width + 63) / 64 * 64 + pitchOffset;
+                const size_t bytes32 = static_cast<size_t>(step32) * (rows - 1) + 4 * width;
+                // The bitmap at `start` mod 64 inside `total` bytes that touch
+                // the guard page: after it when the guard comes first, and
+                // ending at it otherwise.
+                const size_t total = side == GuardSide::kStart
+                                         ? start + bytes32 + 64
+                                         : bytes32 + (128 - (bytes32 + start) % 64) % 64;
+                const size_t at = side == GuardSide::kStart ? start : 0;
+                GuardedBytes expected32(total, 0, side), actual32(total, 0, side);
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(actual32.data() + at) % 64, start);
+                std::memset(expected32.data(), 0x5a, total);
+                std::memset(actual32.data(), 0x5a, total);
+                const ptrdiff_t step3 = 3 * width + 1;
+                const size_t bytes3 = static_cast<size_t>(step3) * (rows - 1) + 3 * width;
+                GuardedBytes expected3(bytes3, 0, side), actual3(bytes3, 0, side);
+                std::memset(expected3.data(), 0x5a, bytes3);
+                std::memset(actual3.data(), 0x5a, bytes3);
+
+                kernels::rotateRowsReference(origin, rowStep, pixelStep, 3, expected32.data() + at,
+                                             step32, expected3.data(), step3, rows, width);
+                kernels::rotateRows(streaming, origin, rowStep, pixelStep, 3, actual32.data() + at,
+                                    step32, actual3.data(), step3, rows, width);
+
+                ASSERT_EQ(std::vector<uint8_t>(actual32.data(), actual32.data() + total),
+                          std::vector<uint8_t>(expected32.data(), expected32.data() + total));
+                ASSERT_EQ(std::vector<uint8_t>(actual3.data(), actual3.data() + bytes3),
+                          std::vector<uint8_t>(expected3.data(), expected3.data() + bytes3));
+              }
             }
           }
         }

@@ -31,6 +31,11 @@ struct TurnKernel {
   int columns;
   TurnBandFunction rightward;  // output row k takes frame column c0 + k
   TurnBandFunction leftward;   // output row k takes frame column c0 - k
+  // The same bands writing the bitmap's whole cache lines past the caches
+  // (nullptr where the kernel has no such variant), for frames too large to
+  // stay cached, where reading each line before writing it costs more.
+  TurnBandFunction streamingRightward;
+  TurnBandFunction streamingLeftward;
 };
 
 struct RowKernels {
@@ -48,6 +53,9 @@ struct RowKernels {
   // reference has none.
   const TurnKernel* turnKernels;
   int turnKernelCount;
+  // Turns of at least this many output pixels use the kernels' streaming
+  // variants; 0 for never.
+  int64_t turnStreamingPixels;
 };
 
 // The plain reference: what every other set must equal byte for byte.

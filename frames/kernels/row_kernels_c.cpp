@@ -88,6 +88,7 @@ const RowKernels& referenceRowKernels() {
                                   &ConvertMirrorRow4_C,
                                   &PackRow_C,
                                   nullptr,
+                                  0,
                                   0};
   return kernels;
 }

@@ -33,10 +33,18 @@ void anyMirrorRow(const uint8_t* src, uint8_t* dst, int width) {
 }  // namespace
 
 #if defined(VELMORA_KERNELS_HAVE_SSSE3)
+// From 1600 x 1000 output pixels on, the turn streams the bitmap.  Below it
+// (1280 x 720: frame, bitmap and turned frame 9.2 MB) streaming gained
+// nothing or lost up to a quarter on a 2-core EPYC VM, whose share of the L3
+// still holds much of that; at 1920 x 1080 (20.7 MB) the bitmap's lines are
+// otherwise read from memory before being written (bench/RESULTS.md).
+constexpr int64_t kSsse3TurnStreamingPixels = 1600 * 1000;
+
 const RowKernels& ssse3RowKernels() {
   static constexpr TurnKernel kTurn[] = {
-      {16, 4, &TurnBand16_SSSE3, &TurnBand16Left_SSSE3},
-      {4, 4, &TurnBand4_SSSE3, &TurnBand4Left_SSSE3},
+      {16, 4, &TurnBand16_SSSE3, &TurnBand16Left_SSSE3, &TurnBand16Streaming_SSSE3,
+       &TurnBand16StreamingLeft_SSSE3},
+      {4, 4, &TurnBand4_SSSE3, &TurnBand4Left_SSSE3, nullptr, nullptr},
   };
   static const RowKernels kernels{
       "SSSE3",
@@ -46,7 +54,8 @@ const RowKernels& ssse3RowKernels() {
       &anyMirrorRow<ConvertMirrorRow4_SSSE3, ConvertMirrorRow4_C, 4, 4>,
       &anyRow<PackRow_SSSE3, PackRow_C, 16, 4, 3>,
       kTurn,
-      static_cast<int>(sizeof kTurn / sizeof kTurn[0])};
+      static_cast<int>(sizeof kTurn / sizeof kTurn[0]),
+      kSsse3TurnStreamingPixels};
   return kernels;
 }
 #endif
@@ -54,9 +63,9 @@ const RowKernels& ssse3RowKernels() {
 #if defined(VELMORA_KERNELS_HAVE_NEON)
 const RowKernels& neonRowKernels() {
   static constexpr TurnKernel kTurn[] = {
-      {16, 16, &TurnBand16x16_NEON, &TurnBand16x16Left_NEON},
-      {16, 8, &TurnBand16x8_NEON, &TurnBand16x8Left_NEON},
-      {8, 8, &TurnBand8x8_NEON, &TurnBand8x8Left_NEON},
+      {16, 16, &TurnBand16x16_NEON, &TurnBand16x16Left_NEON, nullptr, nullptr},
+      {16, 8, &TurnBand16x8_NEON, &TurnBand16x8Left_NEON, nullptr, nullptr},
+      {8, 8, &TurnBand8x8_NEON, &TurnBand8x8Left_NEON, nullptr, nullptr},
   };
   // convertRow3, convertRow4 and packRow stay NEON although clang's
   // vectorised reference ties them: Debian's armhf baseline builds the
@@ -69,7 +78,8 @@ const RowKernels& neonRowKernels() {
                                   &anyMirrorRow<ConvertMirrorRow4_NEON, ConvertMirrorRow4_C, 16, 4>,
                                   &anyRow<PackRow_NEON, PackRow_C, 16, 4, 3>,
                                   kTurn,
-                                  static_cast<int>(sizeof kTurn / sizeof kTurn[0])};
+                                  static_cast<int>(sizeof kTurn / sizeof kTurn[0]),
+                                  0};
   return kernels;
 }
 #endif

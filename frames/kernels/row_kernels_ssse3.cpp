@@ -8,6 +8,7 @@
 
 #include <tmmintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace velmora::kernels {
@@ -40,6 +41,8 @@ inline __m128i load(const uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// Past the caches; `p` is 16-byte aligned.
+inline void stream(uint8_t* p, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Exactly 12 bytes: four 3-byte pixels.
 inline __m128i load12(const uint8_t* p) {
@@ -54,15 +57,20 @@ inline void store12(uint8_t* p, __m128i v) {
   std::memcpy(p + 8, &high, sizeof high);
 }
 
-// 16 bitmap pixels to 48 bytes of frame pixels; `shuffle` is packMask().
-inline void packSixteen(const uint8_t* src, uint8_t* dst, __m128i shuffle) {
-  const __m128i a = _mm_shuffle_epi8(load(src), shuffle);
-  const __m128i b = _mm_shuffle_epi8(load(src + 16), shuffle);
-  const __m128i c = _mm_shuffle_epi8(load(src + 32), shuffle);
-  const __m128i d = _mm_shuffle_epi8(load(src + 48), shuffle);
+// 16 bitmap pixels in four registers to 48 bytes of frame pixels; `shuffle`
+// is packMask().
+inline void packSixteen(__m128i p0, __m128i p1, __m128i p2, __m128i p3, uint8_t* dst,
+                        __m128i shuffle) {
+  const __m128i a = _mm_shuffle_epi8(p0, shuffle);
+  const __m128i b = _mm_shuffle_epi8(p1, shuffle);
+  const __m128i c = _mm_shuffle_epi8(p2, shuffle);
+  const __m128i d = _mm_shuffle_epi8(p3, shuffle);
   store(dst, _mm_or_si128(a, _mm_slli_si128(b, 12)));
   store(dst + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
   store(dst + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+}
+inline void packSixteen(const uint8_t* src, uint8_t* dst, __m128i shuffle) {
+  packSixteen(load(src), load(src + 16), load(src + 32), load(src + 48), dst, shuffle);
 }
 
 // 16 pixels in 48 bytes to four registers of four pixels each, in `shuffle`'s
@@ -119,28 +127,34 @@ void turnFourRows(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrd
   }
 }
 
+// The quarters of a tile go in ascending byte order of the frame row in
+// either direction, so that its reads run forward: the quarter of pixels
+// p..p+3 of the 48-byte block is output rows p..p+3 going right and
+// 12-p..15-p going left.  Pixels 12..15 are loaded as bytes 32..47 so that
+// no load reaches past the block.
+template <bool kLeftward>
+constexpr int quarterRow(int pixel) {
+  return kLeftward ? 12 - pixel : pixel;
+}
+
 // A tile of 16 output rows by 4 * `groups` output columns (groups 1..4),
 // from the 48 bytes at `block` of as many frame rows: 16 pixels going right,
 // or going left with output row 0 taking the last of them.  All 48 bytes of
 // a frame row are used while its line is in the first-level cache, and each
-// output row gets a cache line's worth of bitmap pixels.  Quarter q (output
-// rows 4q..4q+3) is four pixels that one 16-byte load inside the 48 bytes
-// covers; the frame rows are packed from the bitmap rows just written, still
-// in that cache.
+// output row gets a cache line's worth of bitmap pixels.  Each quarter is
+// four pixels that one 16-byte load inside the 48 bytes covers; the frame rows are packed from the
+// bitmap rows just written, still in that cache.
 template <bool kLeftward>
 void rotateTile(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
                 uint8_t* dst3, ptrdiff_t dst3Step, int groups) {
   const __m128i fill = alpha();
   const __m128i low = kLeftward ? expandReversed() : expandForward();
   const __m128i high = kLeftward ? expandHighReversed() : expandHighForward();
-  for (int q = 0; q < 4; ++q) {
-    // The quarter's pixels start at `pixel` in the block; the last four are
-    // loaded as bytes 32..47 so that no load reaches past the block.
-    const int pixel = kLeftward ? 12 - 4 * q : 4 * q;
+  for (int pixel = 0; pixel < 16; pixel += 4) {
     const bool last = pixel == 12;
     const uint8_t* in = block + (last ? 32 : 3 * pixel);
     const __m128i shuffle = last ? high : low;
-    uint8_t* out = dst32 + 4 * q * dst32Step;
+    uint8_t* out = dst32 + quarterRow<kLeftward>(pixel) * dst32Step;
     for (int g = 0; g < groups; ++g, in += 4 * srcRowStep, out += 16) {
       const Transposed t =
           transpose(_mm_or_si128(_mm_shuffle_epi8(load(in), shuffle), fill),
@@ -186,6 +200,86 @@ void turnSixteenRows(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, p
     rotateTile<kLeftward>(block + j * srcRowStep, srcRowStep, dst32 + 4 * j, dst32Step,
                           dst3 + 3 * j, dst3Step, (width - j) / 4);
   }
+}
+
+// turnSixteenRows for bitmaps too large for the caches: a bitmap line written
+// with ordinary stores is first read from memory, so each whole cache line
+// of an output row goes out with four streaming stores in a row, which the
+// processor combines into one line write without reading it.  A row's line
+// can start inside a tile: each row keeps its last two lines of pieces (16
+// bytes, four pixels) in `ring`, and the tile that completes a line streams
+// it.  The partial lines at a row's ends, and a narrower last tile, take
+// ordinary stores; the frame rows are packed from the ring, not reloaded from
+// the bitmap they no longer share a cache with.  Rows that are not 16-byte
+// aligned take turnSixteenRows whole.
+template <bool kLeftward>
+void turnSixteenRowsStreaming(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                              ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  if (((reinterpret_cast<uintptr_t>(dst32) | static_cast<uintptr_t>(dst32Step)) & 15) != 0) {
+    turnSixteenRows<kLeftward>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+    return;
+  }
+  const uint8_t* block = kLeftward ? src - 45 : src;
+  const int tiles = width / 16;
+  // Pieces before each row's first line boundary.
+  int head[16];
+  for (int k = 0; k < 16; ++k) {
+    const uintptr_t row = reinterpret_cast<uintptr_t>(dst32 + k * dst32Step);
+    head[k] = static_cast<int>((64 - row % 64) % 64 / 16);
+  }
+  __m128i ring[16][8];
+  const __m128i fill = alpha();
+  const __m128i low = kLeftward ? expandReversed() : expandForward();
+  const __m128i high = kLeftward ? expandHighReversed() : expandHighForward();
+  const __m128i pack = packMask();
+  for (int t = 0; t < tiles; ++t) {
+    const int first = (4 * t) & 7;  // the tile's first piece in the ring
+    for (int pixel = 0; pixel < 16; pixel += 4) {
+      const bool last = pixel == 12;
+      const uint8_t* in = block + 16 * t * srcRowStep + (last ? 32 : 3 * pixel);
+      const __m128i shuffle = last ? high : low;
+      const int row = quarterRow<kLeftward>(pixel);
+      for (int g = 0; g < 4; ++g, in += 4 * srcRowStep) {
+        const Transposed tr =
+            transpose(_mm_or_si128(_mm_shuffle_epi8(load(in), shuffle), fill),
+                      _mm_or_si128(_mm_shuffle_epi8(load(in + srcRowStep), shuffle), fill),
+                      _mm_or_si128(_mm_shuffle_epi8(load(in + 2 * srcRowStep), shuffle), fill),
+                      _mm_or_si128(_mm_shuffle_epi8(load(in + 3 * srcRowStep), shuffle), fill));
+        ring[row][first + g] = tr.row0;
+        ring[row + 1][first + g] = tr.row1;
+        ring[row + 2][first + g] = tr.row2;
+        ring[row + 3][first + g] = tr.row3;
+      }
+    }
+    for (int k = 0; k < 16; ++k) {
+      const __m128i* pieces = ring[k];
+      packSixteen(pieces[first], pieces[first + 1], pieces[first + 2], pieces[first + 3],
+                  dst3 + k * dst3Step + 48 * t, pack);
+      uint8_t* tileRow = dst32 + k * dst32Step + 64 * t;
+      const int h = head[k];
+      if (h == 0) {
+        for (int i = 0; i < 4; ++i) stream(tileRow + 16 * i, pieces[first + i]);
+      } else if (t > 0) {
+        // The line of pieces 4t-4+h .. 4t+h-1, begun by the tile before.
+        uint8_t* line = tileRow - 64 + 16 * h;
+        for (int i = 0; i < 4; ++i) stream(line + 16 * i, pieces[(4 * t - 4 + h + i) & 7]);
+      } else {
+        for (int i = 0; i < h; ++i) store(tileRow + 16 * i, pieces[i]);
+      }
+    }
+  }
+  for (int k = 0; k < 16 && tiles > 0; ++k) {
+    uint8_t* row = dst32 + k * dst32Step;
+    for (int piece = 4 * tiles - 4 + head[k]; piece < 4 * tiles; ++piece) {
+      store(row + 16 * piece, ring[k][piece & 7]);
+    }
+  }
+  if (16 * tiles < width) {
+    rotateTile<kLeftward>(block + 16 * tiles * srcRowStep, srcRowStep, dst32 + 64 * tiles,
+                          dst32Step, dst3 + 48 * tiles, dst3Step, (width - 16 * tiles) / 4);
+  }
+  // The streamed lines are visible to other threads before the frame is.
+  _mm_sfence();
 }
 
 }  // namespace
@@ -240,6 +334,17 @@ void TurnBand16_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, 
 void TurnBand16Left_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
                           ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
   turnSixteenRows<true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+}
+
+void TurnBand16Streaming_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                               ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+  turnSixteenRowsStreaming<false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+}
+
+void TurnBand16StreamingLeft_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                   ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
+                                   int width) {
+  turnSixteenRowsStreaming<true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
 }
 
 void TurnBand4_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,

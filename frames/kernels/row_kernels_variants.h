@@ -36,6 +36,13 @@ void TurnBand16_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, 
                       uint8_t* dst3, ptrdiff_t dst3Step, int width);
 void TurnBand16Left_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
                           ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width);
+// TurnBand16 storing the bitmap's whole cache lines with streaming stores
+// (rows 16-byte aligned; others take TurnBand16's stores), fenced once.
+void TurnBand16Streaming_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                               ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width);
+void TurnBand16StreamingLeft_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                   ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
+                                   int width);
 void TurnBand4_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
                      uint8_t* dst3, ptrdiff_t dst3Step, int width);
 void TurnBand4Left_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
