@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the armv7-a 16 x 16 tile of the NEON quarter turn as assembly.
 
-The tile (see RotateRows3_NEON in frames/kernels/row_kernels_neon.cpp) is
+The tile (turnTiles16 in frames/kernels/row_kernels_neon.cpp, which
+TurnBand16x16_NEON and TurnBand16x16Left_NEON run along a band) is
 four 8 x 8 squares in the 32 eight-byte registers.  Frame row t of a square
 is one `vld3.8` into d4t, d4t+1, d4t+2 (blue, green, red), and d4t+3 holds
 opaque alpha, so every row, before and after the transpose, sits in three

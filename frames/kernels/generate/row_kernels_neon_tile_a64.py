@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the aarch64 16 x 16 tile of the NEON quarter turn as scheduled assembly.
 
-The tile (see RotateRows3_NEON in frames/kernels/row_kernels_neon.cpp) is
+The tile (turnTiles16 in frames/kernels/row_kernels_neon.cpp, which
+TurnBand16x16_NEON and TurnBand16x16Left_NEON run along a band) is
 two halves, each eight pixels of all sixteen frame rows: sixteen `ld3` of
 eight pixels, frame rows t and t + 8 joined in one register, three `trn`
 stages, and one `st4` and one `st3` per 16-pixel output row.  Every register
