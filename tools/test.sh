@@ -259,6 +259,7 @@ done
 # Every stage passed (set -e stops at the first that fails); the closing
 # lines give the machine's probes and count the CTest cases and the checks
 # of all of them.
+echo "stage times:"
 cat "$probes.times"
 if [ -s "$probes" ]; then
   echo "this machine:"
