@@ -319,11 +319,8 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
 
 TEST_P(LowMemoryTest, EveryAllocationPointFailsCleanly) {
   // Whatever OpenCV or the C library set up once per process is set up here,
-  // so that every attempt below makes the same allocations.  Twice: the C
-  // library keeps the stacks of the NDK camera's ended threads for the next
-  // ones, and its cache settles only once the threads of one whole attempt
-  // have ended.
-  for (int i = 0; i < 2; ++i) {
+  // so that every attempt below makes the same allocations.
+  {
     Attempt warmUp;
     prepare(warmUp);
     run(warmUp, 0);
