@@ -33,12 +33,14 @@ void anyMirrorRow(const uint8_t* src, uint8_t* dst, int width) {
 }  // namespace
 
 #if defined(VELMORA_KERNELS_HAVE_SSSE3)
-// From 1600 x 1000 output pixels on, the turn streams the bitmap.  Below it
-// (1280 x 720: frame, bitmap and turned frame 9.2 MB) streaming gained
-// nothing or lost up to a quarter on a 2-core EPYC VM, whose share of the L3
-// still holds much of that; at 1920 x 1080 (20.7 MB) the bitmap's lines are
-// otherwise read from memory before being written (bench/RESULTS.md).
-constexpr int64_t kSsse3TurnStreamingPixels = 1600 * 1000;
+// Turns of 1.8 million output pixels or more stream the bitmap.  Timed on a
+// 2-core EPYC VM (the turn alone, streaming over ordinary stores, all three
+// flips): 1280 x 720 1.08-1.15, 1600 x 900 1.13-1.25, 1600 x 1000 0.93-1.01,
+// 1728 x 972 1.06-1.12, then 1600 x 1200 0.87-0.90 and 1920 x 1080
+// 0.87-0.95.  Below about 1.8 million pixels the frame, bitmap and turned
+// frame (10 bytes a pixel) still largely fit this machine's share of the
+// L3, and streaming only sends lines to memory that would have stayed.
+constexpr int64_t kSsse3TurnStreamingPixels = 1'800'000;
 
 const RowKernels& ssse3RowKernels() {
   static constexpr TurnKernel kTurn[] = {
