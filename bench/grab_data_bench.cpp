@@ -18,6 +18,7 @@
 #include "bench/bench_frames.h"
 #include "frames/reference_delivery.h"
 #include "host/host.h"
+#include "test_support/exported_state.h"
 
 namespace velmora::bench {
 namespace {
@@ -32,7 +33,8 @@ class OpenCamera {
  public:
   OpenCamera(const benchmark::State& state, const Setting& setting)
       : extension_(host::Extension::load(VELMORA_EXTENSION_PATH)),
-        context_(extension_->createContext("camera")) {
+        context_(extension_->createContext("camera")),
+        state_(*extension_) {
     // The host's write guard would add its page-protection changes to every
     // timed call; the tests keep it on.
     host::setPixelGuard(false);
@@ -50,14 +52,15 @@ class OpenCamera {
   }
   ~OpenCamera() { context_.call("ReleaseCam"); }
 
-  bool running() const { return extension_->variable<bool>("mCamIsRunning"); }
+  bool running() const { return state_.running; }
   void grab() { context_.call("GrabData", {bitmap_}); }
   cv::VideoCapture& capture() { return extension_->variable<cv::VideoCapture>("mCamera"); }
-  cv::Mat& frameBuffer() { return extension_->variable<cv::Mat>("mCameraBitmapdata"); }
+  cv::Mat& frameBuffer() { return state_.frameBuffer; }
 
  private:
   std::unique_ptr<host::Extension> extension_;
   host::Context& context_;
+  test_support::ExportedState state_;
   host::Value bitmap_ = host::Value::null();
 };
 

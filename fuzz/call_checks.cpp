@@ -7,6 +7,7 @@
 #include "alloc_faults/alloc_faults.h"
 #include "extension/script_contract.h"
 #include "fuzz/script_values.h"
+#include "test_support/unwritten_bitmap.h"
 
 namespace velmora::fuzz {
 
@@ -22,25 +23,14 @@ std::string describe(const host::Bitmap& bitmap) {
          std::to_string(bitmap.lineStride32());
 }
 
-bool untouched(const host::Bitmap& bitmap) {
-  return std::all_of(bitmap.words(), bitmap.words() + bitmap.wordCount(),
-                     [](uint32_t word) { return word == kUnwrittenWord; });
-}
-
 }  // namespace
-
-CameraState::CameraState(const host::Extension& extension)
-    : running(extension.variable<uint8_t>("mCamIsRunning")),
-      rotation(extension.variable<uint8_t>("mRotation")),
-      overlay(extension.variable<uint8_t>("mDebugModel")),
-      flip(extension.variable<int32_t>("mFlip")),
-      frameBuffer(extension.variable<cv::Mat>("mCameraBitmapdata")) {}
 
 void CallChecks::call(host::Context& context, const std::string& function,
                       const std::vector<host::Value>& args) {
   // GrabData reads the camera state once, as it starts.
-  const bool grabbedWhileRunning = function == "GrabData" && state_.running == 1;
-  const DeliverySettings settings{state_.rotation == 1, state_.flip, state_.overlay == 1};
+  const bool grabbedWhileRunning = function == "GrabData" && running();
+  const DeliverySettings settings{test_support::switchByte(state_.rotation) == 1, state_.flip,
+                                  test_support::switchByte(state_.overlay) == 1};
   alloc_faults::arm(failAt_);
   failAt_ = 0;
   const FREObject result = context.call(function, args);
@@ -54,10 +44,9 @@ void CallChecks::call(host::Context& context, const std::string& function,
     if (events > 1 || (events == 0 && !allocationFailed)) {
       broken(function, "did not report exactly one outcome");
     }
-    if (events == 1 &&
-        (context.events().back().code == contract::kEventCreated) != (state_.running == 1)) {
+    if (events == 1 && (context.events().back().code == contract::kEventCreated) != running()) {
       broken(function, "reported " + context.events().back().code + " with mCamIsRunning " +
-                           std::to_string(state_.running));
+                           std::to_string(test_support::switchByte(state_.running)));
     }
   } else if (host::pendingEventCount() != 0) {
     broken(function, "queued an event");
@@ -67,13 +56,9 @@ void CallChecks::call(host::Context& context, const std::string& function,
 }
 
 void CallChecks::checkState(const std::string& function) const {
-  const std::pair<const char*, uint8_t> switches[] = {{"mCamIsRunning", state_.running},
-                                                      {"mRotation", state_.rotation},
-                                                      {"mDebugModel", state_.overlay}};
-  for (const auto& [name, value] : switches) {
-    if (value > 1) broken(function, std::string(name) + " holds " + std::to_string(value));
-  }
-  const std::string camera = rig_.checkCamera(state_.running == 1);
+  const std::string switches = test_support::switchesOutOfRange(state_);
+  if (!switches.empty()) broken(function, switches);
+  const std::string camera = rig_.checkCamera(running());
   if (!camera.empty()) broken(function, camera);
 }
 
@@ -88,9 +73,9 @@ void CallChecks::checkBitmaps(const std::string& function, const std::vector<hos
         i == 0 && grabbedWhileRunning && !frame.empty() && frame.dims == 2 &&
         frame.depth() == CV_8U && frame.channels() >= 3 && bitmap.width() == uint32_t(frame.cols) &&
         bitmap.height() == uint32_t(frame.rows) && bitmap.lineStride32() >= bitmap.width();
-    if (fits && !(allocationFailed && untouched(bitmap))) {
+    if (fits && !(allocationFailed && test_support::untouched(bitmap))) {
       checkFilled(bitmap, settings);
-    } else if (!untouched(bitmap)) {
+    } else if (!test_support::untouched(bitmap)) {
       broken(function, "wrote to argument " + std::to_string(i) + ", a bitmap of " +
                            describe(bitmap) + ", with a frame buffer of " +
                            std::to_string(frame.cols) + "x" + std::to_string(frame.rows));
@@ -112,7 +97,7 @@ void CallChecks::checkFilled(const host::Bitmap& bitmap, const DeliverySettings&
       }
     }
     for (uint32_t x = bitmap.width(); x < bitmap.lineStride32(); ++x) {
-      if (bitmap.at(x, y) != kUnwrittenWord) {
+      if (bitmap.at(x, y) != test_support::kUnwrittenWord) {
         broken("GrabData", "wrote the padding of row " + std::to_string(y) + " of a " +
                                describe(bitmap) + " bitmap");
       }

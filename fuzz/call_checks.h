@@ -28,23 +28,14 @@
 #include "frames/delivery_settings.h"
 #include "fuzz/camera_rig.h"
 #include "host/host.h"
+#include "test_support/exported_state.h"
 
 namespace velmora::fuzz {
 
-// The camera state the extension exports, found through its symbols.
-struct CameraState {
-  explicit CameraState(const host::Extension& extension);
-
-  const uint8_t& running;
-  const uint8_t& rotation;
-  const uint8_t& overlay;
-  const int32_t& flip;
-  const cv::Mat& frameBuffer;
-};
-
 class CallChecks {
  public:
-  CallChecks(const CameraState& state, const CameraRig& rig) : state_(state), rig_(rig) {}
+  CallChecks(const test_support::ExportedState& state, const CameraRig& rig)
+      : state_(state), rig_(rig) {}
 
   // Calls `function` with `args` through `context` and checks the outcome.
   void call(host::Context& context, const std::string& function,
@@ -58,8 +49,9 @@ class CallChecks {
                     bool allocationFailed) const;
   void checkFilled(const host::Bitmap& bitmap, const DeliverySettings& settings) const;
   void checkState(const std::string& function) const;
+  bool running() const { return test_support::switchByte(state_.running) == 1; }
 
-  const CameraState& state_;
+  const test_support::ExportedState& state_;
   const CameraRig& rig_;
   uint64_t failAt_ = 0;
 };

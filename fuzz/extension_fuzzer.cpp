@@ -140,7 +140,7 @@ class Harness {
   }
 
   std::unique_ptr<host::Extension> extension_;
-  CameraState state_;
+  test_support::ExportedState state_;
   CameraRig rig_;
   CallChecks checks_;
   host::Context* contexts_[2] = {};

@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 
+#include "test_support/unwritten_bitmap.h"
+
 namespace velmora::fuzz {
 
 namespace {
@@ -107,8 +109,7 @@ std::shared_ptr<host::Bitmap> decodeBitmap(FuzzInput& in, FrameSize frame) {
   spec.hasAlpha = flags & 1;
   spec.isPremultiplied = flags & 2;
   spec.isInvertedY = flags & 4;
-  spec.fill = kUnwrittenWord;
-  return std::make_shared<host::Bitmap>(spec);
+  return test_support::unwrittenBitmap(int(spec.width), int(spec.height), spec);
 }
 
 }  // namespace

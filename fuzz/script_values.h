@@ -11,10 +11,6 @@
 
 namespace velmora::fuzz {
 
-// Every word of a new bitmap.  Its alpha byte is 0 and the extension writes
-// only opaque words, so a word that still holds it was not written.
-constexpr uint32_t kUnwrittenWord = 0x00a5c3e1u;
-
 // Bitmaps stay below this many bytes so that inputs stay fast and the
 // process small (the host itself allows 1 GiB).
 constexpr uint64_t kMaxBitmapBytes = uint64_t(64) << 20;

@@ -110,10 +110,7 @@ class CameraFaultsTest : public CameraSuiteTest {
   }
 
   void expectConsistentState() {
-    for (const char* flag : {"mCamIsRunning", "mRotation", "mDebugModel"}) {
-      EXPECT_LE(extension().variable<uint8_t>(flag), 1) << flag << " is neither 0 nor 1";
-    }
-    EXPECT_EQ(running(), captureOpen());
+    EXPECT_EQ(test_support::stateInconsistency(state(), captureOpen()), "");
     EXPECT_THAT(host::misuse(), IsEmpty());
   }
 

@@ -36,13 +36,14 @@
 #include <opencv2/core/mat.hpp>
 
 #include "host/host.h"
+#include "test_support/exported_state.h"
+#include "test_support/unwritten_bitmap.h"
 
 namespace velmora::testing {
 namespace {
 
 using host::Value;
 
-constexpr uint32_t kUnwritten = 0x00a5c3e1u;
 constexpr int kMissingCamera = SweepCamera::kCameras;
 
 enum class Call {
@@ -76,35 +77,25 @@ void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
 // The extension as one attempt sees it: loaded afresh, one context.
 class Attempt {
  public:
-  Attempt() : extension_(host::Extension::load(VELMORA_EXTENSION_PATH)) {}
+  Attempt() : extension_(host::Extension::load(VELMORA_EXTENSION_PATH)), state_(*extension_) {}
 
   host::Extension& extension() { return *extension_; }
   host::Context& context() {
     if (context_ == nullptr) context_ = &extension_->createContext("camera");
     return *context_;
   }
-  uint8_t byte(const char* name) { return extension_->variable<uint8_t>(name); }
-  bool running() { return byte("mCamIsRunning") == 1; }
+  const test_support::ExportedState& state() const { return state_; }
+  bool running() { return test_support::switchByte(state_.running) == 1; }
   bool captureOpen() { return SweepCamera::deviceOpen(*extension_); }
-  cv::Mat& frameBuffer() { return extension_->variable<cv::Mat>("mCameraBitmapdata"); }
+  cv::Mat& frameBuffer() { return state_.frameBuffer; }
 
  private:
   std::unique_ptr<host::Extension> extension_;
   host::Context* context_ = nullptr;
+  test_support::ExportedState state_;
 };
 
-std::shared_ptr<host::Bitmap> blankBitmap(int width, int height) {
-  host::BitmapSpec spec;
-  spec.width = uint32_t(width);
-  spec.height = uint32_t(height);
-  spec.fill = kUnwritten;
-  return std::make_shared<host::Bitmap>(spec);
-}
-
-bool untouched(const host::Bitmap& bitmap) {
-  return std::all_of(bitmap.words(), bitmap.words() + bitmap.wordCount(),
-                     [](uint32_t word) { return word == kUnwritten; });
-}
+using test_support::untouched;
 
 // What one run of the call left behind.
 struct Outcome {
@@ -155,7 +146,8 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
     if (c.call != Call::SetCamInfo) context.call("SetCamInfo", setCamInfoArgs(c.settings));
     if (c.grabFirst) {
       SweepCamera::frameForGrab(attempt.running());
-      context.call("GrabData", {Value::bitmap(blankBitmap(bitmapWidth(), bitmapHeight()))});
+      context.call("GrabData",
+                   {Value::bitmap(test_support::unwrittenBitmap(bitmapWidth(), bitmapHeight()))});
     }
     host::pumpEvents();
     host::clearRecords();
@@ -178,7 +170,7 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
         break;
       case Call::GrabData:
         SweepCamera::frameForGrab(attempt.running());
-        out.bitmap = blankBitmap(bitmapWidth(), bitmapHeight());
+        out.bitmap = test_support::unwrittenBitmap(bitmapWidth(), bitmapHeight());
         args = {Value::bitmap(out.bitmap)};
         break;
       case Call::SetCamWhiteBalance:
@@ -234,10 +226,7 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
   // What must hold after the call, with or without a fault.
   void expectConsistent(Attempt& attempt, const Outcome& out, const Outcome& reference) {
     EXPECT_EQ(host::misuse(), std::vector<std::string>{});
-    for (const char* name : {"mCamIsRunning", "mRotation", "mDebugModel"}) {
-      EXPECT_LE(attempt.byte(name), 1) << name;
-    }
-    EXPECT_EQ(attempt.running(), attempt.captureOpen());
+    EXPECT_EQ(test_support::stateInconsistency(attempt.state(), attempt.captureOpen()), "");
     if (sweepCase().call != Call::InitCam || !openCvKeepsTheDevice(attempt, out)) {
       SweepCamera::expectHeldOnlyWhileRunning(attempt.running(), device_);
     }
@@ -279,8 +268,10 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
         EXPECT_EQ(again.events.back().code, velmora::contract::kEventError);
         break;
       case Call::SetCamInfo:
-        EXPECT_EQ(attempt.byte("mRotation"), sweepCase().settings.rotate ? 1 : 0);
-        EXPECT_EQ(attempt.byte("mDebugModel"), sweepCase().settings.overlay ? 1 : 0);
+        EXPECT_EQ(test_support::switchByte(attempt.state().rotation),
+                  sweepCase().settings.rotate ? 1 : 0);
+        EXPECT_EQ(test_support::switchByte(attempt.state().overlay),
+                  sweepCase().settings.overlay ? 1 : 0);
         if (sweepCase().openFirst) expectGrabFills(attempt);
         break;
       case Call::GrabData:
@@ -309,7 +300,8 @@ class LowMemoryTest : public ::testing::TestWithParam<SweepCase> {
   void expectGrabFills(Attempt& attempt) {
     ASSERT_TRUE(attempt.running());
     SweepCamera::frameForGrab(true);
-    const std::shared_ptr<host::Bitmap> bitmap = blankBitmap(bitmapWidth(), bitmapHeight());
+    const std::shared_ptr<host::Bitmap> bitmap =
+        test_support::unwrittenBitmap(bitmapWidth(), bitmapHeight());
     attempt.context().call("GrabData", {Value::bitmap(bitmap)});
     EXPECT_TRUE(std::none_of(bitmap->words(), bitmap->words() + bitmap->wordCount(),
                              [](uint32_t word) { return word >> 24 != 0xff; }))

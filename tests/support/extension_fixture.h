@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 #include "extension/script_contract.h"
 #include "host/host.h"
+#include "test_support/exported_state.h"
 
 namespace velmora::testing {
 
@@ -58,6 +60,7 @@ class ExtensionTest : public ::testing::Test {
     EXPECT_EQ(loadedFrom(extension_->symbol("ExtInitializer")), resolvedPath(path.c_str()))
         << "another copy of the library answered for " << path;
     context_ = &extension_->createContext("camera");
+    state_.emplace(*extension_);
   }
 
   void TearDown() override { EXPECT_THAT(host::misuse(), ::testing::IsEmpty()); }
@@ -66,6 +69,7 @@ class ExtensionTest : public ::testing::Test {
   // Unloads the library as the runtime does at the end; the state's
   // accessors must not be used afterwards.
   void unload() {
+    state_.reset();
     extension_.reset();
     context_ = nullptr;
   }
@@ -81,13 +85,14 @@ class ExtensionTest : public ::testing::Test {
                         Value::integer(flip), Value::integer(overlay)});
   }
 
-  bool& running() { return extension_->variable<bool>("mCamIsRunning"); }
-  bool& rotation() { return extension_->variable<bool>("mRotation"); }
-  bool& debugModel() { return extension_->variable<bool>("mDebugModel"); }
-  int32_t& flip() { return extension_->variable<int32_t>("mFlip"); }
-  double& cameraWidth() { return extension_->variable<double>("mCameraWidth"); }
-  double& cameraHeight() { return extension_->variable<double>("mCameraHeight"); }
-  cv::Mat& frameBuffer() { return extension_->variable<cv::Mat>("mCameraBitmapdata"); }
+  test_support::ExportedState& state() { return *state_; }
+  bool& running() { return state_->running; }
+  bool& rotation() { return state_->rotation; }
+  bool& debugModel() { return state_->overlay; }
+  int32_t& flip() { return state_->flip; }
+  double& cameraWidth() { return state_->width; }
+  double& cameraHeight() { return state_->height; }
+  cv::Mat& frameBuffer() { return state_->frameBuffer; }
 #if !defined(VELMORA_NDK_CAMERA)
   // OpenCV's capture; the NDK camera's capture is the extension's own type,
   // whose code the library does not export to tests.
@@ -104,6 +109,7 @@ class ExtensionTest : public ::testing::Test {
  private:
   std::unique_ptr<host::Extension> extension_;
   host::Context* context_ = nullptr;
+  std::optional<test_support::ExportedState> state_;
 };
 
 }  // namespace velmora::testing
