@@ -278,7 +278,8 @@ void turnSixteenRowsStreaming(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t*
     rotateTile<kLeftward>(block + 16 * tiles * srcRowStep, srcRowStep, dst32 + 64 * tiles,
                           dst32Step, dst3 + 48 * tiles, dst3Step, (width - 16 * tiles) / 4);
   }
-  // The streamed lines are visible to other threads before the frame is.
+  // Streaming stores are weakly ordered: the fence puts them before anything
+  // this thread stores next, such as whatever hands the bitmap to a reader.
   _mm_sfence();
 }
 
