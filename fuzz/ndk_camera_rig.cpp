@@ -29,6 +29,7 @@
 #include "frames/yuv_to_bgr.h"
 #include "fuzz/camera_rig.h"
 #include "ndk_camera/stand_in_control.h"
+#include "test_support/stand_in_view.h"
 
 namespace velmora::fuzz {
 
@@ -80,15 +81,6 @@ constexpr const char* kCameraIds[] = {"0", "1", "2"};
 // images, the camera's buffers and the frames made while a grab converts.
 constexpr int64_t kFramesBehind = 12;
 
-std::string standInText(size_t (*readRecord)(char*, size_t)) {
-  char probe = '\0';
-  const size_t length = readRecord(&probe, 1);
-  std::string text(length + 1, '\0');
-  readRecord(&text[0], text.size());
-  text.resize(length);
-  return text;
-}
-
 void setLayout(int layout, int padding) {
   if (velmora_ndk_set_layout(kLayouts[layout % std::size(kLayouts)],
                              kRowPaddings[padding % std::size(kRowPaddings)]) != 0) {
@@ -100,16 +92,7 @@ void setLayout(int layout, int padding) {
 // Frame `n` of the stand-in's pattern at width x height, converted by the
 // reference rows and delivered by the reference sequence.
 cv::Mat expectedFrame(int width, int height, int64_t n, const DeliverySettings& settings) {
-  const int chromaWidth = (width + 1) / 2;
-  const int chromaHeight = (height + 1) / 2;
-  std::vector<uint8_t> y(size_t(width) * size_t(height));
-  std::vector<uint8_t> u(size_t(chromaWidth) * size_t(chromaHeight));
-  std::vector<uint8_t> v(u.size());
-  velmora_ndk_pattern(width, height, n, y.data(), width, u.data(), v.data(), chromaWidth, 1);
-  cv::Mat bgr(height, width, CV_8UC3);
-  const YuvPlanes planes{y.data(), width, u.data(), v.data(), chromaWidth, 1};
-  kernels::convertYuvToBgrWith(kernels::referenceYuvRowKernels(), planes, width, height, bgr.data,
-                               static_cast<ptrdiff_t>(bgr.step));
+  cv::Mat bgr = test_support::standInFrame(width, height, n);
   orientAndDrawReference(bgr, settings);
   return bgr;
 }
@@ -209,9 +192,9 @@ std::optional<FrameSize> CameraRig::deliveringSize() const { return std::nullopt
 
 std::string CameraRig::checkCamera(bool running) const {
   if (velmora_ndk_misuse_count() != 0) {
-    return "the NDK camera was misused: " + standInText(velmora_ndk_misuse_text);
+    return "the NDK camera was misused: " + test_support::standInText(velmora_ndk_misuse_text);
   }
-  const std::string live = standInText(velmora_ndk_live_object_text);
+  const std::string live = test_support::standInText(velmora_ndk_live_object_text);
   if (running && live.find("ACameraDevice 1\n") == std::string::npos) {
     return "mCamIsRunning is set without one open NDK device; alive: " + live;
   }

@@ -20,6 +20,7 @@
 #include "frames/kernels/yuv_row_kernels.h"
 #include "frames/reference_delivery.h"
 #include "ndk_camera/stand_in_control.h"
+#include "test_support/stand_in_view.h"
 #include "tests/support/extension_fixture.h"
 #include "tests/support/oriented_pattern.h"
 
@@ -31,15 +32,8 @@ constexpr char kStandInCameras[] =
     "facing=back:yuv=1280x720,640x480,320x240,176x144:sensor=2592x1944:awb=0,1,2,3,4,5,6,7,8/"
     "facing=front:yuv=640x480,320x240:awb=1,5,6";
 
-// The whole text of one of the stand-in's records.
-inline std::string standInText(size_t (*readRecord)(char*, size_t)) {
-  char probe = '\0';
-  const size_t length = readRecord(&probe, 1);
-  std::string text(length + 1, '\0');
-  readRecord(&text[0], text.size());
-  text.resize(length);
-  return text;
-}
+using test_support::standInFrame;
+using test_support::standInText;
 
 inline std::string ndkMisuse() { return standInText(velmora_ndk_misuse_text); }
 inline std::string ndkLiveObjects() { return standInText(velmora_ndk_live_object_text); }
@@ -48,22 +42,6 @@ inline std::vector<velmora_ndk_submission> ndkSubmissions() {
   std::vector<velmora_ndk_submission> all(static_cast<size_t>(velmora_ndk_submission_count()));
   for (size_t i = 0; i < all.size(); ++i) velmora_ndk_get_submission(int(i), &all[i]);
   return all;
-}
-
-// Frame `frame` of the stand-in's pattern at width x height, converted by
-// the reference rows: the camera's picture as 8-bit blue, green, red.
-inline cv::Mat standInFrame(int width, int height, int64_t frame) {
-  const int chromaWidth = (width + 1) / 2;
-  const int chromaHeight = (height + 1) / 2;
-  std::vector<uint8_t> y(size_t(width) * height);
-  std::vector<uint8_t> u(size_t(chromaWidth) * chromaHeight);
-  std::vector<uint8_t> v(u.size());
-  velmora_ndk_pattern(width, height, frame, y.data(), width, u.data(), v.data(), chromaWidth, 1);
-  cv::Mat bgr(height, width, CV_8UC3);
-  const YuvPlanes planes{y.data(), width, u.data(), v.data(), chromaWidth, 1};
-  kernels::convertYuvToBgrWith(kernels::referenceYuvRowKernels(), planes, width, height, bgr.data,
-                               static_cast<ptrdiff_t>(bgr.step));
-  return bgr;
 }
 
 // The same frame as GrabData should deliver it, turned and flipped as `o`
