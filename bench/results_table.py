@@ -167,6 +167,11 @@ def main():
                              f"{plain:.0f} | {plain / grab:.1f} | {read:.0f} |")
     if not g:
         lines.append("| (not run: the virtual camera was not preloaded) | | | | | | |")
+    lines += [
+        "",
+        "Why the turn streams the bitmap from 1.8 million output pixels on, with the "
+        "timings that chose the size: [STREAMING.md](STREAMING.md).",
+    ]
     print("\n".join(lines))
 
 
