@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Allocation failures on demand, for tests and the fuzzer only: the n-th
 // allocation made on the armed thread, inside code marked as counted, fails
 // as it would when memory runs out (a null from the C allocators, ENOMEM

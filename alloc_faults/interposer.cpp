@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The process's allocation functions, replaced so that a test can make one
 // of them fail.  Every definition here decides whether this allocation is
 // the one to fail and otherwise hands it to the allocator that would have

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Shared pieces of the frame benchmarks: frame sizes, frames of random
 // pixels, and bitmap memory owned by the benchmark.
 #ifndef VELMORA_BENCH_BENCH_FRAMES_H_

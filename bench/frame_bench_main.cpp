@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // One process for the transfer and the whole-processing benchmarks, so that
 // their ratios come from one run on one machine state.  OpenCV runs on one
 // thread, as the fused pass does.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // GrabData end to end, read included, through the desktop host with the
 // virtual camera, per rotation and flip setting, overlay off and on; beside
 // it the read alone (the extension's own capture, outside any call) and the

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // GrabData's processing after the read, per rotation and flip setting, with
 // the overlay off and on: the fused pass (what GrabData runs) against the
 // plain OpenCV sequence it replaced.  Each iteration starts from the frame

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 """Turns the JSON of the frame benchmarks into the markdown results table.
 
 Usage: results_table.py frame_delivery.json grab_data.json command

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The bitmap transfer alone, one thread: a 3-channel frame to opaque 32-bit
 // pixels, by the reference loop, by each row-function set, by OpenCV's
 // cvtColor and by libyuv, against memcpy of the frame's and of the bitmap's

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The YUV 4:2:0 to BGR conversion a camera frame costs on Android, side by
 // side in one process: our rows for each set this processor runs, libyuv's
 // NV21ToRGB24 (RGB24 is blue, green, red in memory) with its default

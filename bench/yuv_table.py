@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 """Turns the JSON of the YUV benchmark (bench/yuv_bench.cpp) into bench/YUV.md.
 
 Usage: yuv_table.py yuv.json command

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 #include "camera/camera_state.h"
 
 // Constructed in this order when the library loads and destroyed in reverse

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The one camera of the process: the capture object, its switches, the size
 // last applied to it and the frame buffer, shared by every extension context.
 // The state is either closed (mCamIsRunning false, capture not open) or

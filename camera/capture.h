@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The capture object's type.  OpenCV's own capture everywhere but in a build
 // with the NDK camera (Android, or the desktop against a stand-in of the
 // NDK), where OpenCV has no camera to offer and the extension brings its own

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The capture properties the extension uses, by OpenCV's numbers: the numbers
 // are what every capture here answers to, OpenCV's or the extension's own.
 // Two of them have no cv:: name any more, only legacy ones from OpenCV 2.4's

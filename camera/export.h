@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The one switch between what the library shows the runtime and what it keeps
 // to itself: the library is built with hidden visibility, and only names marked
 // VELMORA_EXPORT (the runtime's entry points, the extension functions and the

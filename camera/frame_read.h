@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The capture's read into the frame buffer.
 #ifndef VELMORA_CAMERA_FRAME_READ_H_
 #define VELMORA_CAMERA_FRAME_READ_H_

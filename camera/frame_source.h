@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The next frame of the running camera, read into the frame buffer and
 // prepared for the script's bitmap as the switches say.
 #ifndef VELMORA_CAMERA_FRAME_SOURCE_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Opening and closing the one camera.
 #ifndef VELMORA_CAMERA_LIFECYCLE_H_
 #define VELMORA_CAMERA_LIFECYCLE_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The camera's supported preview sizes, as capture property 1025 gives them.
 //
 // A capture facility that has the property smuggles a pointer to the text

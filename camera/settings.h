@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The capture settings that go to the device.  Both reach only the camera
 // that is open at the time: neither is kept for a later opening.
 #ifndef VELMORA_CAMERA_SETTINGS_H_

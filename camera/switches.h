@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The switches that shape each delivered frame: the quarter turn, the flip
 // code and the size overlay.  They belong to the process, not to an opened
 // camera: set while closed, they apply to the next camera that opens.

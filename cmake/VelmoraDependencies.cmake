@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Locates OpenCV's core, imgproc and videoio modules and the Android log
 # library.  A build with the NDK camera captures without videoio; only the
 # desktop's tests and tools still use it then.  Debian's per-module OpenCV packages ship no CMake package file and

@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Builds whose programs run under qemu-user (the ARM toolchain files set
 # VELMORA_QEMU_USER): the kernel cannot start their programs, so a program
 # that starts another program of the build goes through the emulator.

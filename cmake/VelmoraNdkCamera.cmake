@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # velmora::ndk_camera: the NDK camera and media libraries the capture on the
 # NDK camera links, libcamera2ndk.so and libmediandk.so.  On Android the
 # NDK's own (API 24 and later), with the NDK's headers.  On the desktop the

@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # 64-bit Android devices may run with 16 KB memory pages, and Google Play
 # requires apps for them to load there.  A library loads on such a device
 # only if every LOAD segment is aligned to at least 16 KB, which the linker

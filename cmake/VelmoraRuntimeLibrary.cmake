@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # VELMORA_RUNTIME_LIBRARY: the runtime's native-extension library for the
 # target, the one file that defines the runtime operations the extension
 # calls.  When it is given, the extension library links against it, so its

@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Instrumented builds.  Both are for the desktop only; the virtual camera is
 # never instrumented (see virtual_camera/CMakeLists.txt).
 #

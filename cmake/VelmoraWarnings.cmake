@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Warnings as errors hold our own builds and CI to a clean build.  They are
 # off for Android by default: a toolchain or OpenCV SDK release we never
 # tried must not fail to build over a warning it newly finds.

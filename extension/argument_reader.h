@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Reads an extension function's arguments by position.  An argument that the
 // caller did not pass (at or beyond argc) counts as a failed conversion, so no
 // function ever reads past the array the runtime handed over.

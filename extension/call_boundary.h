@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The boundary between an extension function and the runtime that called it.
 // The extension runs inside someone else's application: an exception that
 // reached the runtime would end that application, so every extension

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 #include "extension/entry_points.h"
 
 #include <cstdlib>

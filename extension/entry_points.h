@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The four entry points through which the runtime binds the extension: the
 // extension initializer and finalizer, looked up by name after loading, and
 // the context callbacks that the initializer hands over.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // GrabData: the camera's next frame into the script's bitmap.
 #include "camera/frame_source.h"
 #include "camera/lifecycle.h"

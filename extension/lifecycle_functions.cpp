@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // InitCam and ReleaseCam, and the report of an open.
 #include "camera/lifecycle.h"
 #include "extension/argument_reader.h"

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 /* The native-extension interface of the application runtime: the handles,
  * records and callback shapes that the extension implements, and the runtime
  * operations that it calls.  The layout is the runtime's binary interface, so

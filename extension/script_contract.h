@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What the application's script sees of the extension besides the function
 // names: the status event texts of InitCam, the log tag, and the range of
 // white-balance modes.  Scripts compare against these texts, so they are

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The five functions the application's script calls through the function
 // table, exported under their table names.  Each reads its arguments through
 // the runtime bridge, works on the one camera and returns the null object.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // SetCamInfo and SetCamWhiteBalance: the script's arguments read and turned
 // into the camera's switches and settings.
 #include "camera/lifecycle.h"

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Copies a processed frame into the script's bitmap, converting each 8-bit
 // blue, green, red pixel into an opaque 32-bit pixel (bytes B, G, R, 255).
 #ifndef VELMORA_FRAMES_BITMAP_TRANSFER_H_

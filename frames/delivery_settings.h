@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The camera-state switches that shape a delivered frame, read once per grab.
 #ifndef VELMORA_FRAMES_DELIVERY_SETTINGS_H_
 #define VELMORA_FRAMES_DELIVERY_SETTINGS_H_

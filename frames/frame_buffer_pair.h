@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Memory for turning frames a quarter turn without allocating per frame.
 //
 // A turned frame cannot be built over itself, so while rotation is on the

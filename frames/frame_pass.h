@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // GrabData's work after the read, split around the script's bitmap.
 //
 // prepare() does everything that may throw or allocate while no bitmap is

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The fused pass of frame delivery: one walk over the frame that turns and
 // flips it into its final place in the frame buffer and, when a bitmap of its
 // size is held, converts each pixel into the bitmap on the way.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The debug overlay: "Display performance: <cols> x <rows> " in green, its
 // baseline starting 8 pixels from the left and 64 below the top of the frame
 // as it goes to the bitmap.  The reference path draws it with putText; the

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Frame and bitmap pixels as plain memory, for the code that runs while the
 // script's bitmap is acquired and may call neither OpenCV nor the runtime.
 #ifndef VELMORA_FRAMES_PIXEL_PLANE_H_

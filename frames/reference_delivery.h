@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The plain sequence of GrabData after the read: OpenCV's transpose and flips
 // on the frame buffer, putText for the overlay, then the per-pixel copy.  It
 // is what the fused pass (frame_pass.h) must equal, pixel for pixel, in the

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 #include "frames/yuv_to_bgr.h"
 
 #include "frames/kernels/yuv_row_kernels.h"

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A camera's YUV 4:2:0 picture to the 3-byte blue, green, red pixels the
 // rest of frame delivery works on.
 //

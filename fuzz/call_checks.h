@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What must hold after every call into the extension, whatever its
 // arguments and whatever the camera did.  A broken rule prints what broke
 // and aborts, which libFuzzer reports as a crash with the input that did it.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The camera the fuzzer runs the extension on, and what it knows about it:
 // the preloaded virtual camera behind OpenCV's capture
 // (virtual_camera_rig.cpp), or the NDK camera's stand-in behind the

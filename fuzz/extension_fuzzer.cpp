@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // libFuzzer target: random sequences of the five extension functions, called
 // through the desktop host with random argument kinds and counts, on cameras
 // of random sizes and layouts that fail at random moments (camera_rig.h).

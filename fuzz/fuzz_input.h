@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A fuzz input read front to back.  Once it is used up every read answers
 // zero, so any input, however short, is a complete program of calls.
 #ifndef VELMORA_FUZZ_FUZZ_INPUT_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The fuzzer's camera in a build with the NDK camera: the stand-in of
 // libcamera2ndk and libmediandk (ndk_camera/), steered through its control
 // interface, behind the extension's own capture (camera/ndk/).

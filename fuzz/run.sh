@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Runs the extension fuzzer of a VELMORA_FUZZ build: build-fuzz/ (tools/test.sh
 # fuzz makes it), on OpenCV's capture with the virtual camera preloaded, or
 # build-fuzz-ndk/, configured with VELMORA_NDK_CAMERA, on the NDK camera's

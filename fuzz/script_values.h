@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Script values decoded from a fuzz input: integers and doubles (the edge
 // values a script can pass among them), null, strings and bitmaps of any
 // shape, most of them close to the size of the frame the next grab reads.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The preloaded virtual camera's control interface, found in the running
 // process.  Without it the fuzzer would drive no camera at all and its runs
 // would prove nothing, so a missing library ends the process.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The fuzzer's camera in a build on OpenCV's capture: two preloaded virtual
 // devices that draw the gradient pattern in BGR at random sensor limits and
 // disappear, stall or refuse to open at random moments.

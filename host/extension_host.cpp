@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Loading an extension, its contexts, calls into it and event delivery.
 #include <dlfcn.h>
 

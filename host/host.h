@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A desktop stand-in for the application runtime.  It loads an extension
 // library by path the way the runtime does, creates and disposes of extension
 // contexts through the callbacks the extension hands it, calls the extension's

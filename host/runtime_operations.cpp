@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The runtime operations, as the extension sees them.  Each one is recorded,
 // checked against the runtime's rules, and answered the way the runtime
 // answers (see host.h for the conversion rules).

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The one record of the runtime's state in the process.  It lives in the
 // runtime library beside the operations, so the host and an extension linked
 // against that library see the same calls, contexts and bitmaps.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The host's process-wide bookkeeping: the call in progress, the records and
 // the event queue.  The runtime operations are plain C functions, so this
 // state is necessarily global.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The extension's lines in the Android log.  The extension runs inside
 // someone else's application and most of its calls have no error channel
 // back to the script, so the log is where a developer on a phone learns why

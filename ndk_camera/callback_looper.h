@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The thread a camera device delivers its device, session and capture
 // callbacks on, one after the other in the order posted, as the NDK's
 // per-device looper does.

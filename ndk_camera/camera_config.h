@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What the stand-in's cameras are and which faults they have, as read from
 // VELMORA_NDK_CAMERAS, VELMORA_NDK_FAULTS, VELMORA_NDK_FPS and
 // VELMORA_NDK_CLOSED_CALLBACK (README.md) or set through the control

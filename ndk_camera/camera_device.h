@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // An open camera device and its capture sessions.
 //
 // Each device has a callback looper (every device, session and capture

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Camera metadata of the stand-in: the entries of characteristics, capture
 // results and capture requests' settings, and what the stand-in knows of
 // each tag (its type, and whether a request may set it).

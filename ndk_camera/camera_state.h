@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The state of libcamera2ndk.so of the stand-in: its settings, each
 // camera's open device and frame count, every live object, and the record
 // of submitted requests, all behind one mutex.  Nothing calls the

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The plain objects of a capture: requests and their targets, session
 // outputs and their container, and the manager and id list.
 #ifndef VELMORA_NDK_CAMERA_CAPTURE_OBJECTS_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The control interface (stand_in_control.h).
 #include "ndk_camera/stand_in_control.h"
 

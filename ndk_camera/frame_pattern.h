@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The picture every stand-in camera produces, a pure function of the pixel's
 // place and the frame number, so that a test can compute every pixel it
 // should get:

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The producer thread of a device: paces frames, applies the camera's
 // faults, writes each frame into the request's outputs and posts the
 // capture callbacks for it.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The checks an ACameraDevice_* or ACameraCaptureSession_* call makes on a
 // valid handle before it takes new work: a session that was closed, or one
 // whose camera went away, refuses it with the status the NDK gives for each.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Every object libcamera2ndk.so of the stand-in handed to the application
 // and that is not yet freed, so that a call with a freed, foreign or never
 // created pointer is answered and recorded instead of crashing, and so that

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // One image a reader holds: queued for the application, acquired by it, or
 // orphaned (still acquired when its reader was deleted).  Each plane is its
 // own allocation of exactly the plane's length (an interleaved pair shares

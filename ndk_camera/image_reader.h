@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // An image reader: images queued by a camera and not yet acquired, images
 // the application holds, and the thread that tells the application's
 // listener, once for every image queued.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // AImageReader_* of the stand-in.
 #include <media/NdkImageReader.h>
 

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // ACameraManager_* and ACameraMetadata_* of the stand-in.
 #include <camera/NdkCameraManager.h>
 #include <camera/NdkCameraMetadata.h>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What libmediandk.so of the stand-in exports for libcamera2ndk.so beside
 // the NDK's own names: the misuse record both libraries write to, the image
 // layout, and the camera's side of an image reader's window (the producer

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The state of libmediandk.so of the stand-in: every live reader and image,
 // the windows readers handed out, and the layout of the images produced,
 // all behind one mutex.  Nothing calls the application or waits for another

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Reporting misuse of the NDK API into the record both libraries share
 // (libmediandk.so keeps it).  Each report is one line, also written to
 // stderr so that a failing test's log shows it where it happened.  It never

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The misuse record, kept in libmediandk.so so that both libraries of the
 // stand-in write to one record.
 #include <string.h>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What the stand-in's NDK functions answer when memory runs out inside them,
 // as a phone's NDK answers: an error code (ACAMERA_ERROR_NOT_ENOUGH_MEMORY
 // from the camera, AMEDIA_ERROR_UNKNOWN from the image reader, as its

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // ACaptureRequest_*, ACameraOutputTarget_*, ACaptureSessionOutput_* and
 // ACaptureSessionOutputContainer_* of the stand-in.
 #include <camera/NdkCameraDevice.h>

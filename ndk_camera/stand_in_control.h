@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 /* Control interface of the desktop stand-in of the NDK camera
  * (libcamera2ndk.so and libmediandk.so built from ndk_camera/).
  *

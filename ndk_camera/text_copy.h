@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Hands a text to C callers the way snprintf does.
 #ifndef VELMORA_NDK_CAMERA_TEXT_COPY_H_
 #define VELMORA_NDK_CAMERA_TEXT_COPY_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The internal hooks of libmediandk.so: the camera's end of a reader's
 // window, and what the control interface reads from this library.
 #include <chrono>

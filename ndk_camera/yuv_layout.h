@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Where the planes of a YUV_420_888 image lie, as phones lay them out: the
 // luma plane first, rows `row_padding` bytes longer than the picture, then
 // either one block of interleaved chroma (NV21: V first, NV12: U first,

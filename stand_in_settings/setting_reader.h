@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Reading a desktop stand-in's settings from its environment variables.
 // The virtual camera and the NDK camera's stand-in both take short texts
 // such as "1280x720" or "0:disconnect=30,1:open" and must reject a malformed

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 #include "test_support/exported_state.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The camera state the extension exports, as tests, the fuzzer and the
 // benchmarks see it: found through the loaded library's symbols, with the
 // names and types the library exports them under.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What tests and the fuzzer read back from the NDK camera's stand-in: its
 // records as text, and its pattern as the camera's picture.  Header-only, so
 // that only programs linked with the stand-in and the frames library (the

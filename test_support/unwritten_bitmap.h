@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Bitmaps that show whether the extension wrote to them: every word starts
 // as a value no conversion writes (its alpha byte is 0, and the extension
 // writes opaque pixels only).

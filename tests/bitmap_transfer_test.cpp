@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The conversion into the script's bitmap, checked against bytes written out
 // by hand rather than against the other path: both the plain sequence and the
 // fused pass must turn each pixel's first three samples into B, G, R, 255.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Which capture backend opens the camera.  Through OpenCV, the platform's own
 // (V4L2 on the desktop), and an index in the hundreds still names a backend
 // to OpenCV.  In a build with the NDK camera the extension's capture is a

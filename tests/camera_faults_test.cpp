@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A camera that misbehaves: it disappears mid-stream, stops delivering,
 // refuses to open, or delivers another size than asked for.  Whatever the
 // camera does, GrabData fills a bitmap with one whole frame or leaves it

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Opening and closing the camera on a machine where the index cannot be
 // opened, and the state the library starts in.  The success path runs on the
 // build's camera (camera_lifecycle_virtual_test.cpp).

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Opening and closing a camera that opens: the virtual camera through
 // OpenCV's own V4L2 capture, or the NDK camera's stand-in through the
 // extension's capture on the NDK camera.  One camera: index 1 opens nothing.

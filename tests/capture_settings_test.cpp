@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The capture settings: the three switches SetCamInfo stores whatever the
 // camera's state, the size it applies only to a running camera, and the
 // white-balance modes SetCamWhiteBalance passes through.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Configures the project as an Android build (ANDROID set, as the NDK's
 # toolchain file sets it) without an NDK, and checks the runtime library
 # check that must come first:

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Checks the extension library's soname, that its dynamic symbol table
 # exports exactly the runtime's entry points, the extension functions and the
 # camera state, none of them mangled, and that the library's own uses of

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Checks that every LOAD segment of each file is aligned to at least the given
 # number of bytes, the largest page size the file must load with.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Checks that an extension library linked against a runtime library gets the
 # runtime's operations from that library and from nowhere else:
 #   - its NEEDED entries name the runtime library's soname, and those of the

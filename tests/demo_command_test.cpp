@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // velmora-camera-run run as a process, the way people run it: it plays the
 // script through the host and writes PNG files, whose pixels are checked
 // against the camera's pattern.  On the virtual camera, which it preloads

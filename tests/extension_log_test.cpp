@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The log helpers used inside catch blocks: whatever was thrown, the line
 // carries its text under the extension's tag at error priority.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // GrabData end to end on the build's camera: every frame turned and flipped
 // as the settings say, the overlay drawn on it, and the result copied into the
 // script's bitmap.  Expected pixels come from the camera's documented pattern

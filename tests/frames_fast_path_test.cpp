@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The fused pass of GrabData against the plain OpenCV sequence it replaces:
 // for every rotation and flip setting, overlay on and off, 3- and 4-channel
 // frames, padded frame rows and padded bitmap rows, both the bitmap and the

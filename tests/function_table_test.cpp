@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The binding between the runtime and the extension: the entry points and the
 // function table every context receives.
 #include <cstring>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // velmora-camera-run's options as its --help lists them and as README.md's
 // table of the command's options lists them: the same options, in the same
 // order, with the same meaning and default.  The help is written from the

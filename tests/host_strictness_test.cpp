@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The desktop host is what every other test trusts to notice a broken rule of
 // the runtime, so it is checked here against an extension that breaks each.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Memory whose last byte sits right before an inaccessible page, or whose
 // first byte right after one, so that a kernel reading or writing one byte
 // too far (or, walking backwards, one byte too early) faults at once.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Every SIMD set of row functions against the reference, byte for byte, with
 // source and destination ending at a guard page or a few bytes before it.
 // Built for the host here and, through tests/kernels_cross, for ARM under

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A long life of the extension in one process, for a leak checker to watch
 // (lifecycle_leak_test.sh runs it under valgrind or LeakSanitizer): contexts
 // created and disposed of, the camera opened, set, grabbed from and closed

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Runs lifecycle_leak_test under a leak checker and holds what the checker
 # finds lost against what the design keeps: one function table per context,
 # allocated when the host creates the context.  Any other lost memory, a

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 /* Loads a library the way Android loads an extension's dependencies: into a
  * process that defines none of the runtime's operations, with every symbol
  * bound at once and nothing made global.  Exits 0 when the library loads and

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Every allocation an extension call makes may fail, on a phone short of
 // memory.  For each call below, the allocations it makes are counted, then
 // the call is repeated from the same starting point with the first, then

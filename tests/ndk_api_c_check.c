@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 /* Our NDK declarations are C as much as C++, as the NDK's are: every header
  * compiled here as strict C11, the standard the NDK's headers are written to. */
 #include <camera/NdkCameraCaptureSession.h>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Every NDK value and record layout the capture relies on, pinned to the
 // number the Android NDK's own header gives it.  Our declarations stand in
 // for the NDK's on the desktop; a value that drifted here would let the

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The stand-in of the NDK camera configured by the environment, as a
 // command run uses it (tests/CMakeLists.txt sets the variables):
 //   VELMORA_NDK_CAMERAS  front 640x480 with AUTO only; external 800x600 and 320x240

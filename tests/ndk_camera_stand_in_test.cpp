@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The desktop stand-in of the NDK camera behaves as the NDK does where a
 // capture depends on it, and catches what a careless capture does.
 #include <camera/NdkCameraManager.h>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The capture on the NDK camera when the camera misbehaves or is used hard:
 // a device lost while running, by a disconnect or an error, with an image
 // still queued; a read before the first frame; releases while the NDK's

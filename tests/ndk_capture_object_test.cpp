@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The capture object on the NDK camera on its own, as the extension's
 // lifecycle and settings drive it: the properties it answers, the size
 // applied as a pair, the preview sizes' pointer; and the rule that picks

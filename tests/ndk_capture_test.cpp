@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The extension with the capture on the NDK camera, through its five
 // functions, against the NDK camera's stand-in: the pixels of every YUV
 // layout, padded or not, turned and flipped; the sizes; white balance; the

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 #include "tests/ndk_stand_in_rig.h"
 
 #include <camera/NdkCameraMetadataTags.h>

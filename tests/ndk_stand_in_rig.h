@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A capture on the NDK camera done the careful way, for the stand-in's own
 // tests: every object made and released in the documented order, and every
 // callback recorded with the thread it came on.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Decoding the preview-sizes answer of property 1025, for both pointer widths.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // An extension for testing the desktop host: most of its functions break one
 // of the runtime's rules on purpose, so the host's misuse record can be shown
 // to catch each; the others behave, and report what the host answered.

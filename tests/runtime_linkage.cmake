@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # The extension as it ships: linked against the runtime's library.  Here the
 # desktop runtime (velmora_runtime) stands in for it, and a second copy of the
 # extension, lib/linked/libVelmoraNativeCamera.so, is linked from the same

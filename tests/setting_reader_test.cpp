@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The reader both desktop stand-ins parse their environment variables with:
 // what a number, a size and a word accept, and where the cursor stops.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The virtual camera configured through its VELMORA_VCAM_* variables: three
 // devices starting at 320x240 YUYV, device 2 failing to open, device 1
 // disappearing after four frames, and a malformed setting.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // OpenCV's own, unmodified V4L2 capture running on the virtual camera:
 // bit-exact frames, size changes, release and reopen, a second user, YUYV,
 // and the faults as OpenCV meets them.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The virtual camera paced at 4 frames per second and drawing its demo
 // pattern: frames become ready at their time and the descriptor with them,
 // and the demo shows its bars and frame number.

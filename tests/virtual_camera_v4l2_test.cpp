@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The virtual camera as a V4L2 device, driven by plain system calls: its
 // answers to each request, its buffers and stream, the readiness of its
 // descriptor, and its faults.

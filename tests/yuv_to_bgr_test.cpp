@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The YUV 4:2:0 to BGR conversion: the reference's colours against the
 // full-range BT.601 matrix, the frame walk's chroma siting in every layout a
 // camera hands out, and every SIMD set of rows against the reference byte

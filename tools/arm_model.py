@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 """Cycles per pixel of every row kernel on ARM cores, from LLVM's model.
 
 A measuring tool, not part of the build: no build, test or shipped library

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Prints a model of the row kernels' speed on ARM cores (Cortex-A53 in 64-
 # and 32-bit builds, Cortex-A76; the last two timed on LLVM's Cortex-A57
 # model): cycles per pixel of each NEON kernel's inner loop (the delivery

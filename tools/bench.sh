@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Builds Release and runs the benchmarks, then writes each suite's results
 # table (medians of repeated runs, one process per suite so that ratios are
 # measured side by side): frame delivery to bench/RESULTS.md, the YUV to BGR

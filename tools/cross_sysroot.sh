@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Lays out the libraries a cross build of the project builds against
 # (OpenCV's modules, liblog and everything they need) for one Debian
 # architecture in one folder, for the toolchain files in cmake/toolchains/.

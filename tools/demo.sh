@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds the extension, the virtual camera and
 # velmora-camera-run, and runs the extension end to end on the default camera
 # (the virtual one when the machine has none), writing out/frame.png.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages the project builds, tests and runs with.
 # Run as root (or through sudo); packages already present are not fetched again.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Builds the row functions and their tests (the delivery rows and the YUV to
 # BGR conversion) for 64- and 32-bit ARM with Debian's cross compilers and
 # runs them under qemu-user, so the NEON rows are checked against the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Soak run: velmora-camera-run calls GrabData GRABS times at 640x480 on the
 # virtual camera, and this script reports the command's resident memory once
 # grabbing is under way and again near its end, next to the command's own

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds from nothing and runs the test suite.
 # Exits non-zero when any stage fails.
 #

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The frame buffers of one device, backed by a memfd so that the
 // application's mmap() of the device maps real, shared memory: the library
 // writes a frame through its own mapping and the application reads it

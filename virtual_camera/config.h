@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The virtual camera's settings, read from VELMORA_VCAM_* environment
 // variables when the library is first used (README.md lists them).
 #ifndef VELMORA_VIRTUAL_CAMERA_CONFIG_H_

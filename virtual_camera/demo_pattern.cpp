@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The demo pattern, drawn a row at a time in BGR and packed into the
 // buffer's pixel format.  Layout, top to bottom:
 //   5/8 of the height: eight colour bars (white, yellow, cyan, green,

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A device's buffers, stream and faults.
 #include "virtual_camera/device.h"
 

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // One virtual V4L2 capture device: its format, its buffers and stream, its
 // faults and its statistics.  Every member function expects the registry's
 // lock to be held (see registry.h) and returns 0 or an errno value.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // How a device answers each V4L2 request: the dispatch, and the requests
 // that describe the device and negotiate its format and frame rate.  The
 // buffer and streaming requests are in device.cpp.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Which paths name a virtual device.
 #ifndef VELMORA_VIRTUAL_CAMERA_DEVICE_PATH_H_
 #define VELMORA_VIRTUAL_CAMERA_DEVICE_PATH_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Failures a device can be told to show, from the environment or through
 // the control interface.
 #ifndef VELMORA_VIRTUAL_CAMERA_FAULTS_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 #include "virtual_camera/frame_format.h"
 
 #include <linux/videodev2.h>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The pixel formats and frame sizes the virtual camera offers, and how it
 // adjusts a requested format to one it can deliver, as a V4L2 driver does in
 // VIDIOC_S_FMT and VIDIOC_TRY_FMT.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What the virtual camera draws into a buffer when a frame is dequeued.
 //
 // Gradient (the default, for tests): every pixel is a pure function of its

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // How often each ioctl request reached one device, for the control
 // interface: tests use it to see what a client asked of the device.
 #ifndef VELMORA_VIRTUAL_CAMERA_IOCTL_COUNTER_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The C library functions through which a V4L2 client talks to a device,
 // defined here so that a preloaded copy of this library sees them first.
 // Each answers for the virtual devices and hands every other call to the C

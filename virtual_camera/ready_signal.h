@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Makes a device's descriptor readable exactly when a frame can be dequeued,
 // so that select() and poll() work on it unwrapped.
 //

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 #include "virtual_camera/real_libc.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The C library's own versions of the calls the virtual camera wraps.
 //
 // The library is preloaded, so a plain open() or close() inside it would

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Every virtual device and every descriptor open on one, behind one mutex.
 //
 // The libc wrappers and the control interface reach the devices only

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The virtual camera's gradient pattern, stated independently of the code
 // that draws it, for tests to compute the pixels they expect.
 //

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 /* Control interface of the virtual camera (libvelmora_virtual_camera.so).
  *
  * The library is preloaded, so a test does not link against it: it looks

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What the NDK's callback threads tell the capture: a camera device lost
 // (disconnected or failed), images arriving at the reader, capture sessions
 // closed.  The NDK calls back on threads of its own, one looper per device

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 #include "camera/ndk/camera_description.h"
 
 #include <media/NdkImage.h>

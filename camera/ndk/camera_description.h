@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What the capture needs to know about a camera before opening it: its id,
 // the sizes it can stream as YUV_420_888, and its white-balance modes.
 #ifndef VELMORA_CAMERA_NDK_CAMERA_DESCRIPTION_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // One stream of YUV_420_888 frames of one size from an open camera device:
 // an image reader, the capture session that fills it, and the repeating
 // request aimed at it.  A size change replaces the stream and keeps the

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The frame sizes a camera offers and the one it delivers.
 #ifndef VELMORA_CAMERA_NDK_FRAME_SIZES_H_
 #define VELMORA_CAMERA_NDK_FRAME_SIZES_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A camera's YUV_420_888 image into the 8-bit blue, green, red pixels the
 // frame buffer holds.
 #ifndef VELMORA_CAMERA_NDK_IMAGE_TO_BGR_H_

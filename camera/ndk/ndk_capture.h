@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The extension's capture object on the NDK camera, for Android, where
 // OpenCV's own capture has no camera.  It has cv::VideoCapture's shape and
 // the properties the extension uses, so everything above the capture works

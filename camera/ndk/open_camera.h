@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // One opened NDK camera: the device, its preview request and the stream of
 // frames it fills, from a successful open to the release.
 //

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The script's white-balance modes and the camera's.  The script numbers
 // them 0 to 7 in the order of OpenCV 2.4's Android camera: auto, cloudy
 // daylight, daylight, fluorescent, incandescent, shade, twilight, warm

@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Builds everything for 64-bit ARM with Debian's cross compiler, against the
 # arm64 libraries that tools/cross_sysroot.sh unpacks into VELMORA_CROSS_ROOT
 # (by default arm64-root in the build folder), and runs the programs it

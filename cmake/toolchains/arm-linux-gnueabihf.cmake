@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Builds everything for 32-bit ARM (armv7-a, hard float) with Debian's cross
 # compiler, against the armhf libraries that tools/cross_sysroot.sh unpacks
 # into VELMORA_CROSS_ROOT (by default armhf-root in the build folder), and

@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # How the i386 build runs its own programs (tests, test discovery, the demo
 # command's restart).  Where the kernel runs 32-bit x86 programs they start
 # directly, through the folder's i386-run, which puts the unpacked libraries

@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Builds everything as 32-bit x86 with the host's multilib GCC, against the
 # i386 libraries that tools/cross_sysroot.sh unpacks into VELMORA_I386_ROOT
 # (by default i386-root in the build folder), and runs the programs it

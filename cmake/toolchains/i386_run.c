@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 /* i386-run PROGRAM [ARG...]: runs an i386 program of the build with the
  * unpacked i386 libraries on the loader's path.  It lives at the top of the
  * folder tools/cross_sysroot.sh i386 lays out and finds the libraries beside it.

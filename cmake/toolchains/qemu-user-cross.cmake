@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # The part of the ARM toolchain files they share: Debian's cross compiler for
 # VELMORA_CROSS_TRIPLE, the libraries of VELMORA_CROSS_ARCH unpacked by
 # tools/cross_sysroot.sh, and qemu-user (VELMORA_CROSS_QEMU) to run what is

@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # The part every cross toolchain file here shares: the Debian libraries that
 # tools/cross_sysroot.sh unpacks into a folder, found there at link time and
 # by every find_* call.  The folder is searched rather than used as a

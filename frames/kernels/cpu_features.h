@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What the processor running us reports, for picking row functions once at
 // run time: a build for an architecture runs on every processor of it, and
 // only the functions compiled for an optional instruction set ask.

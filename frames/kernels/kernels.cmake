@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # The row functions: the reference and one SIMD set per processor family,
 # each set compiled for its own instruction set only and picked at run time,
 # so a build still runs on any processor of its architecture.  The library

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Picks the row functions once per process from what the processor reports.
 #include "frames/kernels/row_kernels.h"
 

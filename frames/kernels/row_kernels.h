@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Row functions of frame delivery, one set per instruction set: the plain
 // C++ reference and a SIMD variant for each processor family the library
 // ships on.  Every function of every set takes any width (including 0), reads

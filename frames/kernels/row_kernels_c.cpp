@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The plain reference rows: every kernel of every set equals these byte for
 // byte, and the sets hand them the pixels their blocks leave over.
 #include <cstring>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // NEON whole-block kernels: 16 pixels per step through the structure loads
 // and stores for the row conversions, 16 x 16 tiles transposed in registers
 // for the turn (8 x 8 where fewer than 16 rows or columns remain).  Loads

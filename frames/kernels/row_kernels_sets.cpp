@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The SIMD sets: each row function is the set's whole-block kernel wrapped so
 // that it takes any width, the pixels past the last whole block going to the
 // reference; the turn's kernels are listed for rotateRows() to drive.  This

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // SSSE3 whole-block kernels: 16 pixels per step for the row conversions (4
 // for the 4-byte ones), 16 x 16 tiles for the turn (16 x 4 and 4 x 4 where
 // fewer pixels or rows remain).  Loads never reach past the pixels being

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The one band loop of the quarter turn, for every set: output rows are taken
 // a band at a time, the tallest band a set's kernels turn first, and each band
 // sweeps the whole output width with that height's kernels, longest block

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The row functions of each instruction set, for the sets and the dispatch.
 // The reference functions take any width.  A SIMD function is a whole-block
 // kernel: it converts or turns a whole number of its blocks and nothing else,

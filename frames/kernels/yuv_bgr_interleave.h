@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Byte-shuffle masks that turn the x86 YUV rows' channel vectors into
 // 3-byte pixels.  Each channel of 16 pixels is one 16-byte vector; the 48
 // output bytes are three 16-byte parts, and part p is the OR of the three

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Picks the YUV rows once per process from what the processor reports, and
 // walks a picture's rows with a chosen set.
 #include "frames/kernels/yuv_row_kernels.h"

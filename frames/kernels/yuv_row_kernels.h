@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Row functions of the YUV 4:2:0 to BGR conversion (frames/yuv_to_bgr.h),
 // one set per instruction set: the plain C++ reference and the SIMD sets,
 // picked once at run time like the delivery rows (row_kernels.h).

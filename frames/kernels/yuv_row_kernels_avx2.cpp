@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // AVX2 YUV rows: the SSSE3 rows' arithmetic on 32 pixels of two rows a
 // block, each 128-bit lane doing 16 of them, and the lanes' 48-byte results
 // put in order across lanes before the stores.  Whole blocks only: loads

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The reference YUV rows: the definition of every converted byte (the
 // arithmetic is set out in yuv_row_kernels.h).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // NEON YUV rows: 32 pixels of two rows a block.  sqrdmulh gives the chroma
 // terms exactly as the reference rounds them and sqrshrun splits them into
 // the steps to add and to take away, once for both rows; each channel is then

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // SSSE3 YUV rows: 16 pixels of two rows a block.  pmulhrsw gives the chroma
 // terms exactly as the reference rounds them, once for both rows; each
 // channel is then two saturating byte operations on the luma, and pshufb

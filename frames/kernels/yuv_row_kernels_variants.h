@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The YUV row functions of each instruction set, for the sets and the
 // dispatch.  A SIMD file holds whole-block kernels only: each converts a
 // whole number of its blocks from the start of the two rows, and one generic

@@ -1,3 +1,4 @@
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Which leak checker watches lifecycle_leak_test in an uninstrumented build.
 #
 # valgrind is the first choice: it checks the library exactly as it ships,

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 /* Linked against the OpenCV libraries the extension loads (videoio, or
  * imgproc in a build with the NDK camera; kept, though nothing here uses
  * them, by --no-as-needed) and nothing else of ours: valgrind starting this

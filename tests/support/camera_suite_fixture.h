@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The extension loaded through the desktop host for one case of a camera
 // suite, against this build's camera (test_camera.h): the camera is set up
 // before the library is loaded and, with the NDK camera, checked after it is

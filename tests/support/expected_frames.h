@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Frames of the virtual camera's gradient pattern as OpenCV should deliver
 // them, built pixel by pixel from virtual_camera/test_pattern.h, and a
 // comparison that names the first pixel that differs.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Loads the extension through the desktop host for one test and gives typed
 // access to its exported camera state.  Every test ends by checking that the
 // extension broke none of the runtime's rules.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The extension built with the NDK capture, loaded through the desktop host
 // against the NDK camera's stand-in, one case at a time.  Each case starts
 // from the stand-in's settings for it (cameras, layout, frames made only when

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What a frame of the virtual camera's gradient pattern looks like after the
 // extension has turned and flipped it, computed from the documented pattern
 // and the documented orientation rules alone.

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The camera behind the low-memory sweep (low_memory_test.cpp), chosen when
 // the suite is built: OpenCV's V4L2 capture of the preloaded virtual camera,
 // or, in a build with the NDK camera, the extension's own capture of the NDK

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The camera the extension's suites run against, whichever capture the build
 // holds: the virtual camera behind OpenCV's V4L2 capture, or in a build with
 // the NDK camera the NDK camera's stand-in.  A suite says what it needs of a

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The virtual camera as the extension's tests use it: its control interface
 // through a few named calls, and the size it opens with.  A test that needs
 // it fails, never skips, when it is not there.

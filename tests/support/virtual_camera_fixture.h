@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A fixture for tests of the virtual camera itself: its whole control
 // interface, looked up in the running process (the library is preloaded,
 // not linked), and plain V4L2 calls on its devices.

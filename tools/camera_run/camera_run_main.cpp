@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // velmora-camera-run: runs the camera extension end to end on a desktop, the
 // way an application's script drives it, on a real camera or the virtual one.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // How a program of this build starts another program of the build.  A build
 // for another processor runs under qemu-user, which runs the program it was
 // given but not the programs that one starts: the kernel does not know their

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The script's GrabData loop: calls GrabData into a bitmap, tells a filled
 // bitmap from an untouched one, and keeps the last filled frame.
 #ifndef VELMORA_TOOLS_FRAME_GRABBER_H_

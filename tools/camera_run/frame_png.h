@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Script bitmaps written out as PNG files through OpenCV's image codecs.
 #ifndef VELMORA_TOOLS_FRAME_PNG_H_
 #define VELMORA_TOOLS_FRAME_PNG_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What became of each GrabData call, and how long it took.
 #ifndef VELMORA_TOOLS_GRAB_TALLY_H_
 #define VELMORA_TOOLS_GRAB_TALLY_H_

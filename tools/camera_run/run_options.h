@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The command line of velmora-camera-run: what the script it plays asks the
 // extension for, and how the command finds a camera and reports.
 #ifndef VELMORA_TOOLS_RUN_OPTIONS_H_

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The application's script, played through the desktop host: load the
 // extension, open a camera, set it up, grab frames into a bitmap, close the
 // camera and unload.  Says what happens on `out` as it goes, and problems and

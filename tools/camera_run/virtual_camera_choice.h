@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Where the frames come from: a real /dev/video device, or the virtual
 // camera, which only works preloaded and so needs the program started again.
 #ifndef VELMORA_TOOLS_VIRTUAL_CAMERA_CHOICE_H_

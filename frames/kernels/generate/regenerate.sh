@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 # Writes every generated file of frames/kernels/ from its generator in this
 # folder: NAME.py writes ../NAME.inc.  With --check it writes them into a
 # temporary folder instead and fails, showing the difference, wherever a

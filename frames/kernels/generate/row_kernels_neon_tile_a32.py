@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 """Writes the armv7-a 16 x 16 tile of the NEON quarter turn as assembly.
 
 The tile (turnTiles16 in frames/kernels/row_kernels_neon.cpp, which

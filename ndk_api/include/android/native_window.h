@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The window a camera stream draws into, as the Android NDK names it.  The
 // desktop stand-in of the camera only ever passes it around by pointer, so
 // the type stays opaque here.

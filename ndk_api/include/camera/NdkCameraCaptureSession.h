@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A capture session: the set of outputs a device fills, the requests
 // submitted to it and the callbacks that report on them.
 #ifndef VELMORA_NDK_API_CAMERA_CAPTURE_SESSION_H

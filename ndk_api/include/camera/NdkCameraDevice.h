@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // An open camera device: its requests, its outputs and the session that
 // connects them.
 #ifndef VELMORA_NDK_API_CAMERA_DEVICE_H

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Status codes returned by the NDK camera functions (API 24).
 #ifndef VELMORA_NDK_API_CAMERA_ERROR_H
 #define VELMORA_NDK_API_CAMERA_ERROR_H

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // The entry point of the NDK camera: lists the cameras, reads their
 // characteristics and opens them.
 #ifndef VELMORA_NDK_API_CAMERA_MANAGER_H

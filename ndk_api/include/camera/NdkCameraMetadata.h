@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Read-only camera metadata (characteristics, capture results) and the
 // entry record through which one tag's values are read.
 #ifndef VELMORA_NDK_API_CAMERA_METADATA_H

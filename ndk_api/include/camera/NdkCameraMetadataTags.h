@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Camera metadata tags and their value enums, as far as a capture uses them.
 // A tag is its section's number shifted up by 16 plus its place in the
 // section; the values below are the NDK's and must never be renumbered.

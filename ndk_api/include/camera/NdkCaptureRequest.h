@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // A capture request: the settings of one capture and the outputs it fills.
 #ifndef VELMORA_NDK_API_CAPTURE_REQUEST_H
 #define VELMORA_NDK_API_CAPTURE_REQUEST_H

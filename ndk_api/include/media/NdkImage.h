@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // One image handed out by an image reader, and its planes.
 #ifndef VELMORA_NDK_API_MEDIA_IMAGE_H
 #define VELMORA_NDK_API_MEDIA_IMAGE_H

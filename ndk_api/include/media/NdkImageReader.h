@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // An image reader: a queue of at most maxImages images that a camera writes
 // into through the reader's window.
 #ifndef VELMORA_NDK_API_MEDIA_IMAGE_READER_H

@@ -1,3 +1,4 @@
+// Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // Status codes returned by the NDK media functions, the image reader's among
 // them.
 #ifndef VELMORA_NDK_API_MEDIA_ERROR_H
