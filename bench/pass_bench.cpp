@@ -92,19 +92,21 @@ DeliverySettings settingsOf(const benchmark::State& state, const Setting& settin
   return {setting.rotate, setting.flipCode, state.range(2) != 0};
 }
 
-void BM_Fused(benchmark::State& state, Setting setting) {
-  const DeliverySettings settings = settingsOf(state, setting);
-  Delivery d(state, settings.rotate);
-  readIntoFrameBuffer(d.capture, d.frameBuffer, settings.rotate);
-  FramePass::prepare(d.frameBuffer, settings).finish(d.bitmap.pixels());
+// Times `work` on every frame after an untimed first one, each frame put in
+// place by the untimed `refill`, and reports the timed part's page faults
+// and the bitmap's bytes per frame.
+template <typename Refill, typename Work>
+void timeSteadyFrames(benchmark::State& state, const Delivery& d, Refill refill, Work work) {
+  refill();
+  work();
   TimedFaults faults;
   for (auto _ : state) {
     state.PauseTiming();
     faults.pause();
-    readIntoFrameBuffer(d.capture, d.frameBuffer, settings.rotate);
+    refill();
     faults.resume();
     state.ResumeTiming();
-    FramePass::prepare(d.frameBuffer, settings).finish(d.bitmap.pixels());
+    work();
     benchmark::ClobberMemory();
   }
   faults.pause();
@@ -112,24 +114,20 @@ void BM_Fused(benchmark::State& state, Setting setting) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(d.bitmap.byteCount()));
 }
 
+void BM_Fused(benchmark::State& state, Setting setting) {
+  const DeliverySettings settings = settingsOf(state, setting);
+  Delivery d(state, settings.rotate);
+  timeSteadyFrames(
+      state, d, [&] { readIntoFrameBuffer(d.capture, d.frameBuffer, settings.rotate); },
+      [&] { FramePass::prepare(d.frameBuffer, settings).finish(d.bitmap.pixels()); });
+}
+
 void BM_Plain(benchmark::State& state, Setting setting) {
   const DeliverySettings settings = settingsOf(state, setting);
   Delivery d(state, settings.rotate);
-  d.captured.copyTo(d.frameBuffer);
-  deliverFrameReference(d.frameBuffer, settings, d.bitmap.pixels());
-  TimedFaults faults;
-  for (auto _ : state) {
-    state.PauseTiming();
-    faults.pause();
-    d.captured.copyTo(d.frameBuffer);
-    faults.resume();
-    state.ResumeTiming();
-    deliverFrameReference(d.frameBuffer, settings, d.bitmap.pixels());
-    benchmark::ClobberMemory();
-  }
-  faults.pause();
-  faults.report(state);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(d.bitmap.byteCount()));
+  timeSteadyFrames(
+      state, d, [&] { d.captured.copyTo(d.frameBuffer); },
+      [&] { deliverFrameReference(d.frameBuffer, settings, d.bitmap.pixels()); });
 }
 
 // The bytes a rotated pass moves, in the memory it moves them in, with no
@@ -153,21 +151,8 @@ void BM_InOrderFloor(benchmark::State& state) {
       std::memcpy(other + r * frameRowBytes, asRead.ptr(r), frameRowBytes);
     }
   };
-  readIntoFrameBuffer(d.capture, d.frameBuffer, true);
-  moveInOrder();
-  TimedFaults faults;
-  for (auto _ : state) {
-    state.PauseTiming();
-    faults.pause();
-    readIntoFrameBuffer(d.capture, d.frameBuffer, true);
-    faults.resume();
-    state.ResumeTiming();
-    moveInOrder();
-    benchmark::ClobberMemory();
-  }
-  faults.pause();
-  faults.report(state);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(d.bitmap.byteCount()));
+  timeSteadyFrames(
+      state, d, [&] { readIntoFrameBuffer(d.capture, d.frameBuffer, true); }, moveInOrder);
 }
 
 // The first rotated frame after the frame size changes: the pass allocates
