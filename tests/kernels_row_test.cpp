@@ -160,26 +160,37 @@ TEST_P(RowKernelsTest, RotatedRowsEqualTheReference) {
 // 16-byte offset in a cache line and with row pitches at each such offset
 // past a whole number of lines, so that rows begin with 0 to 3 pieces of a
 // line and tiles complete lines begun by the tile before.  A start or pitch
-// off the 16-byte grid takes the ordinary stores.  The bitmap is compared
-// with the bytes around it up to the guard page, so a streamed line that
-// reaches outside the rows shows.
+// off the 16-byte grid takes the ordinary stores.  The turned frame's rows,
+// written with ordinary stores beside the streamed bitmap, start at any byte
+// of a line: its starts and pitches pair each of five offsets with each of
+// five, spread over the bitmap's pairs.  Both are compared with the bytes
+// around them up to the guard page, so a store that reaches outside the rows
+// shows.
 TEST_P(RowKernelsTest, StreamedTurnEqualsTheReferenceAtEveryLineOffset) {
   RowKernels streaming = simd();
   streaming.turnStreamingPixels = 1;
   constexpr int kStreamRows[] = {16, 20, 33};
   constexpr int kStreamWidths[] = {4, 12, 16, 20, 32, 36, 47, 64, 65, 100, 257};
   constexpr size_t kLineOffsets[] = {0, 16, 32, 48, 4};
+  constexpr size_t kFrameLineOffsets[] = {0, 8, 27, 48, 61};
   for (int rows : kStreamRows) {
     for (int width : kStreamWidths) {
       for (bool up : {false, true}) {
         for (bool left : {false, true}) {
-          for (size_t start : kLineOffsets) {
-            for (size_t pitchOffset : kLineOffsets) {
+          for (int i = 0; i < 5; ++i) {
+            for (int j = 0; j < 5; ++j) {
+              const size_t start = kLineOffsets[i];
+              const size_t pitchOffset = kLineOffsets[j];
+              // (i + j, i + 2j) mod 5 meets every pair once.
+              const size_t start3 = kFrameLineOffsets[(i + j) % 5];
+              const size_t pitchOffset3 = kFrameLineOffsets[(i + 2 * j) % 5];
               for (GuardSide side : {GuardSide::kEnd, GuardSide::kStart}) {
                 SCOPED_TRACE("rows " + std::to_string(rows) + " width " + std::to_string(width) +
                              (up ? " up" : " down") + (left ? " left" : " right") + " bitmap at " +
                              std::to_string(start) + " mod 64, pitch " +
-                             std::to_string(pitchOffset) + " mod 64" +
+                             std::to_string(pitchOffset) + " mod 64, frame rows at " +
+                             std::to_string(start3) + " mod 64, pitch " +
+                             std::to_string(pitchOffset3) + " mod 64" +
                              (side == GuardSide::kEnd ? " guard after" : " guard before"));
                 const ptrdiff_t step = 3 * rows + 7;
                 const size_t frameBytes = static_cast<size_t>(step) * (width - 1) + 3 * rows;
@@ -204,21 +215,26 @@ TEST_P(RowKernelsTest, StreamedTurnEqualsTheReferenceAtEveryLineOffset) {
                 ASSERT_EQ(reinterpret_cast<uintptr_t>(actual32.data() + at) % 64, start);
                 std::memset(expected32.data(), 0x5a, total);
                 std::memset(actual32.data(), 0x5a, total);
-                const ptrdiff_t step3 = 3 * width + 1;
+                const ptrdiff_t step3 = (3 * width + 63) / 64 * 64 + pitchOffset3;
                 const size_t bytes3 = static_cast<size_t>(step3) * (rows - 1) + 3 * width;
-                GuardedBytes expected3(bytes3, 0, side), actual3(bytes3, 0, side);
-                std::memset(expected3.data(), 0x5a, bytes3);
-                std::memset(actual3.data(), 0x5a, bytes3);
+                const size_t total3 = side == GuardSide::kStart
+                                          ? start3 + bytes3 + 64
+                                          : bytes3 + (128 - (bytes3 + start3) % 64) % 64;
+                const size_t at3 = side == GuardSide::kStart ? start3 : 0;
+                GuardedBytes expected3(total3, 0, side), actual3(total3, 0, side);
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(actual3.data() + at3) % 64, start3);
+                std::memset(expected3.data(), 0x5a, total3);
+                std::memset(actual3.data(), 0x5a, total3);
 
                 kernels::rotateRowsReference(origin, rowStep, pixelStep, 3, expected32.data() + at,
-                                             step32, expected3.data(), step3, rows, width);
+                                             step32, expected3.data() + at3, step3, rows, width);
                 kernels::rotateRows(streaming, origin, rowStep, pixelStep, 3, actual32.data() + at,
-                                    step32, actual3.data(), step3, rows, width);
+                                    step32, actual3.data() + at3, step3, rows, width);
 
                 ASSERT_EQ(std::vector<uint8_t>(actual32.data(), actual32.data() + total),
                           std::vector<uint8_t>(expected32.data(), expected32.data() + total));
-                ASSERT_EQ(std::vector<uint8_t>(actual3.data(), actual3.data() + bytes3),
-                          std::vector<uint8_t>(expected3.data(), expected3.data() + bytes3));
+                ASSERT_EQ(std::vector<uint8_t>(actual3.data(), actual3.data() + total3),
+                          std::vector<uint8_t>(expected3.data(), expected3.data() + total3));
               }
             }
           }

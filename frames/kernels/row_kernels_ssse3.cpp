@@ -45,6 +45,20 @@ inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m
 // Past the caches; `p` is 16-byte aligned.
 inline void stream(uint8_t* p, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// The line `ahead` bytes past `p`, fetched before it is written: the turn
+// writes 32 rows a tile at a time, more streams than the hardware
+// prefetchers follow, so without this each line's first store waits for the
+// line to be read.  A prefetch never faults, so near a row's end it may name
+// a line that is not written; the address is formed as an integer, as it
+// can lie past the end of the buffer.
+inline void prefetchForWriting(const uint8_t* p, ptrdiff_t ahead) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + ahead), 1, 3);
+}
+// How many tiles ahead along its row each line is fetched: about the time a
+// line takes to arrive from memory on a loaded machine (two and eight were
+// slower here).
+constexpr int kTilesAhead = 4;
+
 // Exactly 12 bytes: four 3-byte pixels.
 inline __m128i load12(const uint8_t* p) {
   int32_t high;
@@ -58,20 +72,38 @@ inline void store12(uint8_t* p, __m128i v) {
   std::memcpy(p + 8, &high, sizeof high);
 }
 
-// 16 bitmap pixels in four registers to 48 bytes of frame pixels; `shuffle`
-// is packMask().
-inline void packSixteen(__m128i p0, __m128i p1, __m128i p2, __m128i p3, uint8_t* dst,
-                        __m128i shuffle) {
-  const __m128i a = _mm_shuffle_epi8(p0, shuffle);
-  const __m128i b = _mm_shuffle_epi8(p1, shuffle);
-  const __m128i c = _mm_shuffle_epi8(p2, shuffle);
-  const __m128i d = _mm_shuffle_epi8(p3, shuffle);
-  store(dst, _mm_or_si128(a, _mm_slli_si128(b, 12)));
-  store(dst + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
-  store(dst + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+// 16 bitmap pixels in four registers to 48 bytes of frame pixels in three.
+// Each register's 12 colour bytes are shuffled straight to where they land,
+// split over two output registers where they straddle one, so that only ORs
+// join them: six shuffles, where shuffling each to 12 bytes and shifting the
+// pieces into place takes nine.
+struct Packed48 {
+  __m128i b0, b1, b2;
+};
+struct PackMasks {
+  __m128i p0To0, p1To0, p1To1, p2To1, p2To2, p3To2;
+};
+inline PackMasks packMasks() {
+  const char n = kNone;
+  return {_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, n, n, n, n),
+          _mm_setr_epi8(n, n, n, n, n, n, n, n, n, n, n, n, 0, 1, 2, 4),
+          _mm_setr_epi8(5, 6, 8, 9, 10, 12, 13, 14, n, n, n, n, n, n, n, n),
+          _mm_setr_epi8(n, n, n, n, n, n, n, n, 0, 1, 2, 4, 5, 6, 8, 9),
+          _mm_setr_epi8(10, 12, 13, 14, n, n, n, n, n, n, n, n, n, n, n, n),
+          _mm_setr_epi8(n, n, n, n, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14)};
 }
-inline void packSixteen(const uint8_t* src, uint8_t* dst, __m128i shuffle) {
-  packSixteen(load(src), load(src + 16), load(src + 32), load(src + 48), dst, shuffle);
+inline Packed48 pack48(__m128i p0, __m128i p1, __m128i p2, __m128i p3, const PackMasks& m) {
+  return {_mm_or_si128(_mm_shuffle_epi8(p0, m.p0To0), _mm_shuffle_epi8(p1, m.p1To0)),
+          _mm_or_si128(_mm_shuffle_epi8(p1, m.p1To1), _mm_shuffle_epi8(p2, m.p2To1)),
+          _mm_or_si128(_mm_shuffle_epi8(p2, m.p2To2), _mm_shuffle_epi8(p3, m.p3To2))};
+}
+inline void store48(uint8_t* dst, const Packed48& v) {
+  store(dst, v.b0);
+  store(dst + 16, v.b1);
+  store(dst + 32, v.b2);
+}
+inline void packSixteen(const uint8_t* src, uint8_t* dst, const PackMasks& m) {
+  store48(dst, pack48(load(src), load(src + 16), load(src + 32), load(src + 48), m));
 }
 
 // 16 pixels in 48 bytes to four registers of four pixels each, in `shuffle`'s
@@ -168,13 +200,18 @@ void rotateTile(const uint8_t* block, ptrdiff_t srcRowStep, uint8_t* dst32, ptrd
       store(out + 3 * dst32Step, t.row3);
     }
   }
-  const __m128i pack = packMask();
-  for (int k = 0; k < 16; ++k) {
-    const uint8_t* row32 = dst32 + k * dst32Step;
-    uint8_t* row3 = dst3 + k * dst3Step;
-    if (groups == 4) {
-      packSixteen(row32, row3, pack);
-    } else {
+  if (groups == 4) {
+    const PackMasks masks = packMasks();
+    for (int k = 0; k < 16; ++k) {
+      packSixteen(dst32 + k * dst32Step, dst3 + k * dst3Step, masks);
+      prefetchForWriting(dst32 + k * dst32Step, 64 * kTilesAhead);
+      prefetchForWriting(dst3 + k * dst3Step, 48 * kTilesAhead);
+    }
+  } else {
+    const __m128i pack = packMask();
+    for (int k = 0; k < 16; ++k) {
+      const uint8_t* row32 = dst32 + k * dst32Step;
+      uint8_t* row3 = dst3 + k * dst3Step;
       for (int g = 0; g < groups; ++g) {
         store12(row3 + 12 * g, _mm_shuffle_epi8(load(row32 + 16 * g), pack));
       }
@@ -232,9 +269,20 @@ void turnSixteenRowsStreaming(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t*
   const __m128i fill = alpha();
   const __m128i low = kLeftward ? expandReversed() : expandForward();
   const __m128i high = kLeftward ? expandHighReversed() : expandHighForward();
-  const __m128i pack = packMask();
+  const PackMasks masks = packMasks();
   for (int t = 0; t < tiles; ++t) {
     const int first = (4 * t) & 7;  // the tile's first piece in the ring
+    // The next tile's 16 frame rows, one or two lines each.  Rows this far
+    // apart lie in different pages, where the hardware prefetchers stop;
+    // once the written lines are fetched ahead, these reads are what the
+    // tile waits for when memory is busy.
+    if (t + 1 < tiles) {
+      const uint8_t* next = block + 16 * (t + 1) * srcRowStep;
+      for (int r = 0; r < 16; ++r, next += srcRowStep) {
+        __builtin_prefetch(next, 0, 3);
+        __builtin_prefetch(next + 47, 0, 3);
+      }
+    }
     for (int pixel = 0; pixel < 16; pixel += 4) {
       const bool last = pixel == 12;
       const uint8_t* in = block + 16 * t * srcRowStep + (last ? 32 : 3 * pixel);
@@ -254,8 +302,9 @@ void turnSixteenRowsStreaming(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t*
     }
     for (int k = 0; k < 16; ++k) {
       const __m128i* pieces = ring[k];
-      packSixteen(pieces[first], pieces[first + 1], pieces[first + 2], pieces[first + 3],
-                  dst3 + k * dst3Step + 48 * t, pack);
+      store48(dst3 + k * dst3Step + 48 * t, pack48(pieces[first], pieces[first + 1],
+                                                   pieces[first + 2], pieces[first + 3], masks));
+      prefetchForWriting(dst3 + k * dst3Step, 48 * (t + kTilesAhead));
       uint8_t* tileRow = dst32 + k * dst32Step + 64 * t;
       const int h = head[k];
       if (h == 0) {
@@ -324,8 +373,8 @@ void ConvertMirrorRow4_SSSE3(const uint8_t* src, uint8_t* dst, int width) {
 }
 
 void PackRow_SSSE3(const uint8_t* src, uint8_t* dst, int width) {
-  const __m128i shuffle = packMask();
-  for (int j = 0; j < width; j += 16, src += 64, dst += 48) packSixteen(src, dst, shuffle);
+  const PackMasks masks = packMasks();
+  for (int j = 0; j < width; j += 16, src += 64, dst += 48) packSixteen(src, dst, masks);
 }
 
 void TurnBand16_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
