@@ -155,6 +155,34 @@ TEST_P(RowKernelsTest, RotatedRowsEqualTheReference) {
   }
 }
 
+// `rows` rows of `rowBytes`, the first at `start` mod 64, with a pitch of
+// whole lines plus `pitchOffset`, inside bytes that touch the guard page:
+// after it when the guard comes first, and ending at it otherwise.  The
+// bytes start as 0x5a, so that a store outside the rows shows.
+class PlacedRows {
+ public:
+  PlacedRows(int rows, size_t rowBytes, size_t start, size_t pitchOffset, GuardSide side)
+      : step(static_cast<ptrdiff_t>((rowBytes + 63) / 64 * 64 + pitchOffset)),
+        total_(totalBytes(static_cast<size_t>(step) * (rows - 1) + rowBytes, start, side)),
+        at_(side == GuardSide::kStart ? start : 0),
+        memory_(total_, 0, side) {
+    std::memset(memory_.data(), 0x5a, total_);
+  }
+  uint8_t* rows() { return memory_.data() + at_; }
+  std::vector<uint8_t> everyByte() { return {memory_.data(), memory_.data() + total_}; }
+
+  const ptrdiff_t step;
+
+ private:
+  static size_t totalBytes(size_t bytes, size_t start, GuardSide side) {
+    return side == GuardSide::kStart ? start + bytes + 64
+                                     : bytes + (128 - (bytes + start) % 64) % 64;
+  }
+  size_t total_;
+  size_t at_;
+  GuardedBytes memory_;
+};
+
 // The turn with the set's streaming kernels forced on (they otherwise start
 // at frame sizes too large to test here), with the bitmap starting at each
 // 16-byte offset in a cache line and with row pitches at each such offset
@@ -202,39 +230,21 @@ TEST_P(RowKernelsTest, StreamedTurnEqualsTheReferenceAtEveryLineOffset) {
                 const ptrdiff_t rowStep = up ? -step : step;
                 const ptrdiff_t pixelStep = left ? -3 : 3;
 
-                const ptrdiff_t step32 = (4 * width + 63) / 64 * 64 + pitchOffset;
-                const size_t bytes32 = static_cast<size_t>(step32) * (rows - 1) + 4 * width;
-                // The bitmap at `start` mod 64 inside `total` bytes that touch
-                // the guard page: after it when the guard comes first, and
-                // ending at it otherwise.
-                const size_t total = side == GuardSide::kStart
-                                         ? start + bytes32 + 64
-                                         : bytes32 + (128 - (bytes32 + start) % 64) % 64;
-                const size_t at = side == GuardSide::kStart ? start : 0;
-                GuardedBytes expected32(total, 0, side), actual32(total, 0, side);
-                ASSERT_EQ(reinterpret_cast<uintptr_t>(actual32.data() + at) % 64, start);
-                std::memset(expected32.data(), 0x5a, total);
-                std::memset(actual32.data(), 0x5a, total);
-                const ptrdiff_t step3 = (3 * width + 63) / 64 * 64 + pitchOffset3;
-                const size_t bytes3 = static_cast<size_t>(step3) * (rows - 1) + 3 * width;
-                const size_t total3 = side == GuardSide::kStart
-                                          ? start3 + bytes3 + 64
-                                          : bytes3 + (128 - (bytes3 + start3) % 64) % 64;
-                const size_t at3 = side == GuardSide::kStart ? start3 : 0;
-                GuardedBytes expected3(total3, 0, side), actual3(total3, 0, side);
-                ASSERT_EQ(reinterpret_cast<uintptr_t>(actual3.data() + at3) % 64, start3);
-                std::memset(expected3.data(), 0x5a, total3);
-                std::memset(actual3.data(), 0x5a, total3);
+                PlacedRows expected32(rows, 4 * width, start, pitchOffset, side);
+                PlacedRows actual32(rows, 4 * width, start, pitchOffset, side);
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(actual32.rows()) % 64, start);
+                PlacedRows expected3(rows, 3 * width, start3, pitchOffset3, side);
+                PlacedRows actual3(rows, 3 * width, start3, pitchOffset3, side);
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(actual3.rows()) % 64, start3);
 
-                kernels::rotateRowsReference(origin, rowStep, pixelStep, 3, expected32.data() + at,
-                                             step32, expected3.data() + at3, step3, rows, width);
-                kernels::rotateRows(streaming, origin, rowStep, pixelStep, 3, actual32.data() + at,
-                                    step32, actual3.data() + at3, step3, rows, width);
+                kernels::rotateRowsReference(origin, rowStep, pixelStep, 3, expected32.rows(),
+                                             expected32.step, expected3.rows(), expected3.step,
+                                             rows, width);
+                kernels::rotateRows(streaming, origin, rowStep, pixelStep, 3, actual32.rows(),
+                                    actual32.step, actual3.rows(), actual3.step, rows, width);
 
-                ASSERT_EQ(std::vector<uint8_t>(actual32.data(), actual32.data() + total),
-                          std::vector<uint8_t>(expected32.data(), expected32.data() + total));
-                ASSERT_EQ(std::vector<uint8_t>(actual3.data(), actual3.data() + total3),
-                          std::vector<uint8_t>(expected3.data(), expected3.data() + total3));
+                ASSERT_EQ(actual32.everyByte(), expected32.everyByte());
+                ASSERT_EQ(actual3.everyByte(), expected3.everyByte());
               }
             }
           }
