@@ -6,6 +6,7 @@
 set(VELMORA_KERNELS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VELMORA_KERNEL_SOURCES
   ${VELMORA_KERNELS_DIR}/row_kernels.cpp
+  ${VELMORA_KERNELS_DIR}/row_kernels_avx2.cpp
   ${VELMORA_KERNELS_DIR}/row_kernels_c.cpp
   ${VELMORA_KERNELS_DIR}/row_kernels_neon.cpp
   ${VELMORA_KERNELS_DIR}/row_kernels_sets.cpp
@@ -25,7 +26,8 @@ function(velmora_set_kernel_instruction_sets target)
     set_source_files_properties(${VELMORA_KERNELS_DIR}/row_kernels_ssse3.cpp
       ${VELMORA_KERNELS_DIR}/yuv_row_kernels_ssse3.cpp
       TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -mssse3)
-    set_source_files_properties(${VELMORA_KERNELS_DIR}/yuv_row_kernels_avx2.cpp
+    set_source_files_properties(${VELMORA_KERNELS_DIR}/row_kernels_avx2.cpp
+      ${VELMORA_KERNELS_DIR}/yuv_row_kernels_avx2.cpp
       TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -mavx2)
   elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(armv7.*|arm)$")
     set_source_files_properties(${VELMORA_KERNELS_DIR}/row_kernels_neon.cpp

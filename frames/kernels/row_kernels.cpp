@@ -12,6 +12,9 @@ std::vector<const RowKernels*> availableRowKernels() {
 #if defined(VELMORA_KERNELS_HAVE_SSSE3)
   if (cpuHasSsse3()) sets.push_back(&ssse3RowKernels());
 #endif
+#if defined(VELMORA_KERNELS_HAVE_AVX2)
+  if (cpuHasAvx2()) sets.push_back(&avx2RowKernels());
+#endif
 #if defined(VELMORA_KERNELS_HAVE_NEON)
   if (cpuHasNeon()) sets.push_back(&neonRowKernels());
 #endif

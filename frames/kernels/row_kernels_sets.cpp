@@ -63,6 +63,31 @@ const RowKernels& ssse3RowKernels() {
 }
 #endif
 
+#if defined(VELMORA_KERNELS_HAVE_AVX2)
+// The SSSE3 set with the AVX2 16-row bands.  These stream from the same size:
+// on the same machine, side by side with the AVX2 bands' ordinary stores,
+// streaming took 1.33-1.37 times as long at 1280 x 720 and 0.88-0.93 at
+// 1920 x 1080 (all three flips; one round of three, 1.0-1.16, was disturbed).
+const RowKernels& avx2RowKernels() {
+  static constexpr TurnKernel kTurn[] = {
+      {16, 4, &TurnBand16_AVX2, &TurnBand16Left_AVX2, &TurnBand16Streaming_AVX2,
+       &TurnBand16StreamingLeft_AVX2},
+      {4, 4, &TurnBand4_SSSE3, &TurnBand4Left_SSSE3, nullptr, nullptr},
+  };
+  const RowKernels& ssse3 = ssse3RowKernels();
+  static const RowKernels kernels{"AVX2",
+                                  ssse3.convertRow3,
+                                  ssse3.convertRow4,
+                                  ssse3.convertMirrorRow3,
+                                  ssse3.convertMirrorRow4,
+                                  ssse3.packRow,
+                                  kTurn,
+                                  static_cast<int>(sizeof kTurn / sizeof kTurn[0]),
+                                  kSsse3TurnStreamingPixels};
+  return kernels;
+}
+#endif
+
 #if defined(VELMORA_KERNELS_HAVE_NEON)
 const RowKernels& neonRowKernels() {
   static constexpr TurnKernel kTurn[] = {

@@ -49,6 +49,21 @@ void TurnBand4_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, p
 void TurnBand4Left_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
                          ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width);
 const RowKernels& ssse3RowKernels();
+
+#define VELMORA_KERNELS_HAVE_AVX2 1
+// Compiled for AVX2; call only when the processor has it.  The 16-row bands
+// of the SSSE3 set with two frame rows to a register (the SSSE3 band turns
+// what is left past the last 16-pixel tile).
+void TurnBand16_AVX2(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                     uint8_t* dst3, ptrdiff_t dst3Step, int width);
+void TurnBand16Left_AVX2(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                         ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width);
+void TurnBand16Streaming_AVX2(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                              ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width);
+void TurnBand16StreamingLeft_AVX2(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
+                                  ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
+                                  int width);
+const RowKernels& avx2RowKernels();
 #endif
 
 #if defined(__aarch64__) || defined(__ARM_NEON) || defined(__arm__)
