@@ -6,9 +6,10 @@
 // streaming stores cannot take, go to the SSSE3 band.  Loads never reach past
 // the pixels being turned.
 //
-// Nothing here is an inline function or template shared with another file:
-// compiled for AVX2, such a copy could be the one the linker keeps for code
-// that runs on processors without it.
+// What this file shares with the SSSE3 kernels (the streaming band) has
+// internal linkage, and nothing else here is an inline function or template
+// of another file: compiled for AVX2, such a copy could be the one the
+// linker keeps for code that runs on processors without it.
 #include "frames/kernels/row_kernels_variants.h"
 
 #if defined(VELMORA_KERNELS_HAVE_AVX2)
@@ -16,6 +17,8 @@
 #include <immintrin.h>
 
 #include <cstdint>
+
+#include "frames/kernels/row_kernels_x86_streaming.h"
 
 namespace velmora::kernels {
 
@@ -60,32 +63,15 @@ __m256i loadPieces(const __m128i* p) {
 }
 void store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-// Past the caches; `p` is aligned to the register's size.
-void stream(uint8_t* p, __m256i v) { _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v); }
-void stream(uint8_t* p, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
-
-// See the SSSE3 turn: lines are fetched before they are written, as many
-// tiles ahead along their row, because the turn writes more streams than the
-// hardware prefetchers follow.
-constexpr int kTilesAhead = 4;
-void prefetchForWriting(const uint8_t* p, ptrdiff_t ahead) {
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + ahead), 1, 3);
-}
-
-// The tile's output: for each of 16 output rows, its 16 bitmap pixels as
-// four 16-byte pieces at `rows[k] + piece`, pieces first..first+3.
-struct TileOut {
-  __m128i (*rows)[8];
-  int first;
-};
 
 // A 16 x 16 tile from the 48 bytes at `block` of 16 frame rows: 16 pixels
 // going right, or going left with output row 0 taking the last of them.  The
 // quarters go in ascending byte order of the frame row in either direction,
 // so that its reads run forward; pixels 12..15 are loaded as bytes 32..47 so
-// that no load reaches past the block.
+// that no load reaches past the block.  The tile goes to pieces
+// first..first+3 of the ring's rows.
 template <bool kLeftward>
-void turnTile(const uint8_t* block, ptrdiff_t srcRowStep, TileOut out) {
+void turnTile(const uint8_t* block, ptrdiff_t srcRowStep, TurnRing& out, int first) {
   const __m256i fill = alpha();
   const __m256i low = kLeftward ? expandReversed() : expandForward();
   const __m256i high = kLeftward ? expandHighReversed() : expandHighForward();
@@ -109,18 +95,18 @@ void turnTile(const uint8_t* block, ptrdiff_t srcRowStep, TileOut out) {
       const __m256i t[4] = {_mm256_unpacklo_epi64(lo01, lo23), _mm256_unpackhi_epi64(lo01, lo23),
                             _mm256_unpacklo_epi64(hi01, hi23), _mm256_unpackhi_epi64(hi01, hi23)};
       for (int i = 0; i < 4; ++i) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(&out.rows[row + i][out.first + 2 * h]), t[i]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(&out[row + i][first + 2 * h]), t[i]);
       }
     }
   }
 }
 
-// Sixteen bitmap pixels, as pieces first..first+3 of `row`, to 48 frame
+// Sixteen bitmap pixels, four 16-byte pieces 32-byte aligned, to 48 frame
 // bytes: each lane packed to 12 bytes, then the six 12-byte runs gathered.
-void packSixteen(const __m128i* row, int first, uint8_t* dst) {
+void packSixteen(const __m128i* pieces, uint8_t* dst) {
   const __m256i mask = packLanes();
-  const __m256i a = _mm256_shuffle_epi8(loadPieces(row + first), mask);
-  const __m256i b = _mm256_shuffle_epi8(loadPieces(row + first + 2), mask);
+  const __m256i a = _mm256_shuffle_epi8(loadPieces(pieces), mask);
+  const __m256i b = _mm256_shuffle_epi8(loadPieces(pieces + 2), mask);
   // a's bytes 0..23 as dwords 0..5; b's bytes 0..7 as dwords 6..7 and its
   // bytes 8..23 as the low lane.
   const __m256i pa = _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 3));
@@ -147,15 +133,15 @@ template <bool kLeftward>
 void turnSixteenRows(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
                      uint8_t* dst3, ptrdiff_t dst3Step, int width) {
   const uint8_t* block = kLeftward ? src - 45 : src;
-  alignas(32) __m128i tile[16][8];
+  alignas(64) TurnRing tile;
   const int tiles = width / 16;
   for (int t = 0; t < tiles; ++t) {
-    turnTile<kLeftward>(block + 16 * t * srcRowStep, srcRowStep, {tile, 0});
+    turnTile<kLeftward>(block + 16 * t * srcRowStep, srcRowStep, tile, 0);
     for (int k = 0; k < 16; ++k) {
       uint8_t* row32 = dst32 + k * dst32Step + 64 * t;
       uint8_t* row3 = dst3 + k * dst3Step + 48 * t;
       for (int i = 0; i < 2; ++i) store(row32 + 32 * i, loadPieces(tile[k] + 2 * i));
-      packSixteen(tile[k], 0, row3);
+      packSixteen(tile[k], row3);
       prefetchForWriting(row32, 64 * kTilesAhead);
       prefetchForWriting(row3, 48 * kTilesAhead);
     }
@@ -163,73 +149,24 @@ void turnSixteenRows(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, p
   turnPastTiles<kLeftward>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width, tiles);
 }
 
-// turnSixteenRows with the bitmap's whole cache lines stored past the
-// caches, as the SSSE3 streaming band does: each row keeps its last two
-// lines of pieces in `ring`, the tile that completes a line streams it, and
-// the partial lines at a row's ends take ordinary stores.  The frame rows are
-// packed from the ring.  Rows that are not 16-byte aligned take
-// turnSixteenRows whole.
-template <bool kLeftward>
-void turnSixteenRowsStreaming(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
-                              ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
-  if (((reinterpret_cast<uintptr_t>(dst32) | static_cast<uintptr_t>(dst32Step)) & 15) != 0) {
+// The tile of the streaming band (row_kernels_x86_streaming.h).
+struct Avx2Tile {
+  template <bool kLeftward>
+  static void turn(const uint8_t* block, ptrdiff_t srcRowStep, TurnRing& ring, int first) {
+    turnTile<kLeftward>(block, srcRowStep, ring, first);
+  }
+  static void pack(const __m128i* pieces, uint8_t* dst3) { packSixteen(pieces, dst3); }
+  template <bool kLeftward>
+  static void band(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                   uint8_t* dst3, ptrdiff_t dst3Step, int width) {
     turnSixteenRows<kLeftward>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
-    return;
   }
-  const uint8_t* block = kLeftward ? src - 45 : src;
-  const int tiles = width / 16;
-  // Pieces before each row's first line boundary.
-  int head[16];
-  for (int k = 0; k < 16; ++k) {
-    const uintptr_t row = reinterpret_cast<uintptr_t>(dst32 + k * dst32Step);
-    head[k] = static_cast<int>((64 - row % 64) % 64 / 16);
+  template <bool kLeftward>
+  static void rest(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                   uint8_t* dst3, ptrdiff_t dst3Step, int width, int tiles) {
+    turnPastTiles<kLeftward>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width, tiles);
   }
-  alignas(64) __m128i ring[16][8];
-  for (int t = 0; t < tiles; ++t) {
-    const int first = (4 * t) & 7;  // the tile's first piece in the ring
-    // The next tile's 16 frame rows, one or two lines each, in pages too far
-    // apart for the hardware prefetchers.
-    if (t + 1 < tiles) {
-      const uint8_t* next = block + 16 * (t + 1) * srcRowStep;
-      for (int r = 0; r < 16; ++r, next += srcRowStep) {
-        __builtin_prefetch(next, 0, 3);
-        __builtin_prefetch(next + 47, 0, 3);
-      }
-    }
-    turnTile<kLeftward>(block + 16 * t * srcRowStep, srcRowStep, {ring, first});
-    for (int k = 0; k < 16; ++k) {
-      const __m128i* pieces = ring[k];
-      uint8_t* row3 = dst3 + k * dst3Step + 48 * t;
-      packSixteen(pieces, first, row3);
-      prefetchForWriting(row3, 48 * kTilesAhead);
-      uint8_t* tileRow = dst32 + k * dst32Step + 64 * t;
-      const int h = head[k];
-      if (h == 0) {
-        for (int i = 0; i < 2; ++i) {
-          stream(tileRow + 32 * i, loadPieces(pieces + first + 2 * i));
-        }
-      } else if (t > 0) {
-        // The line of pieces 4t-4+h .. 4t+h-1, begun by the tile before.
-        uint8_t* line = tileRow - 64 + 16 * h;
-        for (int i = 0; i < 4; ++i) {
-          stream(line + 16 * i, pieces[(4 * t - 4 + h + i) & 7]);
-        }
-      } else {
-        for (int i = 0; i < h; ++i) store(tileRow + 16 * i, pieces[i]);
-      }
-    }
-  }
-  for (int k = 0; k < 16 && tiles > 0; ++k) {
-    uint8_t* row = dst32 + k * dst32Step;
-    for (int piece = 4 * tiles - 4 + head[k]; piece < 4 * tiles; ++piece) {
-      store(row + 16 * piece, ring[k][piece & 7]);
-    }
-  }
-  turnPastTiles<kLeftward>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width, tiles);
-  // Streaming stores are weakly ordered: the fence puts them before anything
-  // this thread stores next, such as whatever hands the bitmap to a reader.
-  _mm_sfence();
-}
+};
 
 }  // namespace
 
@@ -245,13 +182,13 @@ void TurnBand16Left_AVX2(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst3
 
 void TurnBand16Streaming_AVX2(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
                               ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
-  turnSixteenRowsStreaming<false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+  streamSixteenRows<Avx2Tile, false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
 }
 
 void TurnBand16StreamingLeft_AVX2(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
                                   ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
                                   int width) {
-  turnSixteenRowsStreaming<true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+  streamSixteenRows<Avx2Tile, true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
 }
 
 }  // namespace velmora::kernels

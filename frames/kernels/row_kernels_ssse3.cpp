@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frames/kernels/row_kernels_x86_streaming.h"
+
 namespace velmora::kernels {
 
 namespace {
@@ -42,22 +44,6 @@ inline __m128i load(const uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-// Past the caches; `p` is 16-byte aligned.
-inline void stream(uint8_t* p, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
-
-// The line `ahead` bytes past `p`, fetched before it is written: the turn
-// writes 32 rows a tile at a time, more streams than the hardware
-// prefetchers follow, so without this each line's first store waits for the
-// line to be read.  A prefetch never faults, so near a row's end it may name
-// a line that is not written; the address is formed as an integer, as it
-// can lie past the end of the buffer.
-inline void prefetchForWriting(const uint8_t* p, ptrdiff_t ahead) {
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + ahead), 1, 3);
-}
-// How many tiles ahead along its row each line is fetched: about the time a
-// line takes to arrive from memory on a loaded machine (two and eight were
-// slower here).
-constexpr int kTilesAhead = 4;
 
 // Exactly 12 bytes: four 3-byte pixels.
 inline __m128i load12(const uint8_t* p) {
@@ -240,52 +226,18 @@ void turnSixteenRows(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, p
   }
 }
 
-// turnSixteenRows for bitmaps too large for the caches: a bitmap line written
-// with ordinary stores is first read from memory, so each whole cache line
-// of an output row goes out with four streaming stores in a row, which the
-// processor combines into one line write without reading it.  A row's line
-// can start inside a tile: each row keeps its last two lines of pieces (16
-// bytes, four pixels) in `ring`, and the tile that completes a line streams
-// it.  The partial lines at a row's ends, and a narrower last tile, take
-// ordinary stores; the frame rows are packed from the ring, not reloaded from
-// the bitmap they no longer share a cache with.  Rows that are not 16-byte
-// aligned take turnSixteenRows whole.
-template <bool kLeftward>
-void turnSixteenRowsStreaming(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
-                              ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
-  if (((reinterpret_cast<uintptr_t>(dst32) | static_cast<uintptr_t>(dst32Step)) & 15) != 0) {
-    turnSixteenRows<kLeftward>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
-    return;
-  }
-  const uint8_t* block = kLeftward ? src - 45 : src;
-  const int tiles = width / 16;
-  // Pieces before each row's first line boundary.
-  int head[16];
-  for (int k = 0; k < 16; ++k) {
-    const uintptr_t row = reinterpret_cast<uintptr_t>(dst32 + k * dst32Step);
-    head[k] = static_cast<int>((64 - row % 64) % 64 / 16);
-  }
-  __m128i ring[16][8];
-  const __m128i fill = alpha();
-  const __m128i low = kLeftward ? expandReversed() : expandForward();
-  const __m128i high = kLeftward ? expandHighReversed() : expandHighForward();
-  const PackMasks masks = packMasks();
-  for (int t = 0; t < tiles; ++t) {
-    const int first = (4 * t) & 7;  // the tile's first piece in the ring
-    // The next tile's 16 frame rows, one or two lines each.  Rows this far
-    // apart lie in different pages, where the hardware prefetchers stop;
-    // once the written lines are fetched ahead, these reads are what the
-    // tile waits for when memory is busy.
-    if (t + 1 < tiles) {
-      const uint8_t* next = block + 16 * (t + 1) * srcRowStep;
-      for (int r = 0; r < 16; ++r, next += srcRowStep) {
-        __builtin_prefetch(next, 0, 3);
-        __builtin_prefetch(next + 47, 0, 3);
-      }
-    }
+// The tile of the streaming band (row_kernels_x86_streaming.h): the tile of
+// rotateTile with its bitmap pixels kept in the ring, and the rest of the
+// band as rotateTile's narrower tile.
+struct Ssse3Tile {
+  template <bool kLeftward>
+  static void turn(const uint8_t* block, ptrdiff_t srcRowStep, TurnRing& ring, int first) {
+    const __m128i fill = alpha();
+    const __m128i low = kLeftward ? expandReversed() : expandForward();
+    const __m128i high = kLeftward ? expandHighReversed() : expandHighForward();
     for (int pixel = 0; pixel < 16; pixel += 4) {
       const bool last = pixel == 12;
-      const uint8_t* in = block + 16 * t * srcRowStep + (last ? 32 : 3 * pixel);
+      const uint8_t* in = block + (last ? 32 : 3 * pixel);
       const __m128i shuffle = last ? high : low;
       const int row = quarterRow<kLeftward>(pixel);
       for (int g = 0; g < 4; ++g, in += 4 * srcRowStep) {
@@ -300,38 +252,24 @@ void turnSixteenRowsStreaming(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t*
         ring[row + 3][first + g] = tr.row3;
       }
     }
-    for (int k = 0; k < 16; ++k) {
-      const __m128i* pieces = ring[k];
-      store48(dst3 + k * dst3Step + 48 * t, pack48(pieces[first], pieces[first + 1],
-                                                   pieces[first + 2], pieces[first + 3], masks));
-      prefetchForWriting(dst3 + k * dst3Step, 48 * (t + kTilesAhead));
-      uint8_t* tileRow = dst32 + k * dst32Step + 64 * t;
-      const int h = head[k];
-      if (h == 0) {
-        for (int i = 0; i < 4; ++i) stream(tileRow + 16 * i, pieces[first + i]);
-      } else if (t > 0) {
-        // The line of pieces 4t-4+h .. 4t+h-1, begun by the tile before.
-        uint8_t* line = tileRow - 64 + 16 * h;
-        for (int i = 0; i < 4; ++i) stream(line + 16 * i, pieces[(4 * t - 4 + h + i) & 7]);
-      } else {
-        for (int i = 0; i < h; ++i) store(tileRow + 16 * i, pieces[i]);
-      }
-    }
   }
-  for (int k = 0; k < 16 && tiles > 0; ++k) {
-    uint8_t* row = dst32 + k * dst32Step;
-    for (int piece = 4 * tiles - 4 + head[k]; piece < 4 * tiles; ++piece) {
-      store(row + 16 * piece, ring[k][piece & 7]);
-    }
+  static void pack(const __m128i* pieces, uint8_t* dst3) {
+    store48(dst3, pack48(pieces[0], pieces[1], pieces[2], pieces[3], packMasks()));
   }
-  if (16 * tiles < width) {
+  template <bool kLeftward>
+  static void band(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                   uint8_t* dst3, ptrdiff_t dst3Step, int width) {
+    turnSixteenRows<kLeftward>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+  }
+  template <bool kLeftward>
+  static void rest(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
+                   uint8_t* dst3, ptrdiff_t dst3Step, int width, int tiles) {
+    if (16 * tiles == width) return;
+    const uint8_t* block = kLeftward ? src - 45 : src;
     rotateTile<kLeftward>(block + 16 * tiles * srcRowStep, srcRowStep, dst32 + 64 * tiles,
                           dst32Step, dst3 + 48 * tiles, dst3Step, (width - 16 * tiles) / 4);
   }
-  // Streaming stores are weakly ordered: the fence puts them before anything
-  // this thread stores next, such as whatever hands the bitmap to a reader.
-  _mm_sfence();
-}
+};
 
 }  // namespace
 
@@ -389,13 +327,13 @@ void TurnBand16Left_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst
 
 void TurnBand16Streaming_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
                                ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step, int width) {
-  turnSixteenRowsStreaming<false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+  streamSixteenRows<Ssse3Tile, false>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
 }
 
 void TurnBand16StreamingLeft_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32,
                                    ptrdiff_t dst32Step, uint8_t* dst3, ptrdiff_t dst3Step,
                                    int width) {
-  turnSixteenRowsStreaming<true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
+  streamSixteenRows<Ssse3Tile, true>(src, srcRowStep, dst32, dst32Step, dst3, dst3Step, width);
 }
 
 void TurnBand4_SSSE3(const uint8_t* src, ptrdiff_t srcRowStep, uint8_t* dst32, ptrdiff_t dst32Step,
