@@ -107,7 +107,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 void registerTransferBenchmarks() {
   benchmark::RegisterBenchmark("Transfer/Reference", BM_TransferReference)->Apply(sizes);
+  const kernels::RowKernels* previous = nullptr;
   for (const kernels::RowKernels* set : kernels::availableRowKernels()) {
+    // A set that only adds turn kernels (AVX2) converts rows with its base's.
+    if (previous != nullptr && set->convertRow3 == previous->convertRow3) continue;
+    previous = set;
     benchmark::RegisterBenchmark((std::string("Transfer/Rows") + set->name).c_str(),
                                  BM_TransferRows, set)
         ->Apply(sizes);

@@ -66,8 +66,9 @@ const RowKernels& ssse3RowKernels() {
 #if defined(VELMORA_KERNELS_HAVE_AVX2)
 // The SSSE3 set with the AVX2 16-row bands.  These stream from the same size:
 // on the same machine, side by side with the AVX2 bands' ordinary stores,
-// streaming took 1.33-1.37 times as long at 1280 x 720 and 0.88-0.93 at
-// 1920 x 1080 (all three flips; one round of three, 1.0-1.16, was disturbed).
+// streaming took 1.31-1.37 times as long at 1280 x 720 and 0.90-0.95 at
+// 1920 x 1080 in two rounds of three (1.08-1.16 in the first), all three
+// flips (bench/STREAMING.md).
 const RowKernels& avx2RowKernels() {
   static constexpr TurnKernel kTurn[] = {
       {16, 4, &TurnBand16_AVX2, &TurnBand16Left_AVX2, &TurnBand16Streaming_AVX2,
