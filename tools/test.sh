@@ -21,8 +21,9 @@
 #            .clang-format (clang-format --dry-run; build folders and .deps
 #            left out), and every generated file against what its generator
 #            writes now (frames/kernels/generate/regenerate.sh --check)
-#   native   the normal build in build/ and its whole CTest suite, then the
-#            build with the NDK camera's capture (-DVELMORA_NDK_CAMERA=ON, as
+#   native   the normal build in build/ and its whole CTest suite (a check
+#            fails the stage if an x86 kernel set whose instruction set the
+#            processor lists has no cases in it), then the build with the NDK camera's capture (-DVELMORA_NDK_CAMERA=ON, as
 #            on Android) in build-ndk/, against the NDK camera's desktop
 #            stand-in, its whole suite and the command run on it
 #   runtime  the extension alone in build-runtime/, configured as a shipped
@@ -126,10 +127,34 @@ stage_format() {
   return "$format_status"
 }
 
+# The x86 sets are picked at run time from what the processor reports: each
+# set whose instruction set this processor lists must have its cases in the
+# native suite, so that a broken feature check cannot leave a set untested
+# while the suite passes.  A set the processor lacks is named, not failed.
+# (A test's name ends with its set, or goes on with a space and its
+# parameter's description.)
+check_x86_sets_under_test() {
+  for pair in ssse3:SSSE3 avx2:AVX2; do
+    flag=${pair%%:*} set=${pair#*:}
+    if ! grep -qw "$flag" /proc/cpuinfo; then
+      echo "$1: this processor lacks $flag, so the $set kernels are not under test here"
+      continue
+    fi
+    for suite in RowKernelsTest YuvKernelsTest YuvSimdKernelsTest; do
+      if ! ctest --test-dir "$1" -N -R "$suite\..*/$set( |\$)" | grep -q 'Total Tests: [1-9]'; then
+        echo "$1: the processor has $flag but the suite has no $set case of $suite" >&2
+        return 1
+      fi
+    done
+    echo "$1: the $set kernels are under test"
+  done
+}
+
 stage_native() {
   configure -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_LEAK_CHECKER=$leak_checker
   cmake --build build -j "$jobs"
   run_ctest --test-dir build
+  case "$(uname -m)" in x86_64 | i?86) run_check check_x86_sets_under_test build ;; esac
   configure -S . -B build-ndk -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
     -DVELMORA_NDK_CAMERA=ON
   cmake --build build-ndk -j "$jobs"
