@@ -23,8 +23,9 @@
 #            writes now (frames/kernels/generate/regenerate.sh --check)
 #   native   the normal build in build/ and its whole CTest suite (a check
 #            fails the stage if an x86 kernel set whose instruction set the
-#            processor lists has no cases in it), then the build with the NDK camera's capture (-DVELMORA_NDK_CAMERA=ON, as
-#            on Android) in build-ndk/, against the NDK camera's desktop
+#            processor lists has no cases in it), then the build with the
+#            NDK camera's capture (-DVELMORA_NDK_CAMERA=ON, as on Android)
+#            in build-ndk/, against the NDK camera's desktop
 #            stand-in, its whole suite and the command run on it
 #   runtime  the extension alone in build-runtime/, configured as a shipped
 #            build is (Release, VELMORA_RUNTIME_LIBRARY naming a runtime
@@ -127,26 +128,32 @@ stage_format() {
   return "$format_status"
 }
 
-# The x86 sets are picked at run time from what the processor reports: each
-# set whose instruction set this processor lists must have its cases in the
-# native suite, so that a broken feature check cannot leave a set untested
-# while the suite passes.  A set the processor lacks is named, not failed.
-# (A test's name ends with its set, or goes on with a space and its
-# parameter's description.)
+# The SIMD sets are picked at run time from what the processor reports, and
+# a set the processor lacks is left out of the suite, so a suite passes
+# without a set whose feature check broke (or, under qemu, whose feature
+# qemu stopped reporting).  This fails unless the row and YUV kernel suites
+# of build folder $1 each hold cases of set $2 (a test's name ends with its
+# set, or goes on with a space and its parameter's description).
+check_set_under_test() {
+  for suite in RowKernelsTest YuvKernelsTest YuvSimdKernelsTest; do
+    if ! ctest --test-dir "$1" -N -R "$suite\..*/$2( |\$)" | grep -q 'Total Tests: [1-9]'; then
+      echo "$1: no $2 case of $suite in the suite" >&2
+      return 1
+    fi
+  done
+  echo "$1: the $2 row kernels are under test"
+}
+
+# Each x86 set whose instruction set this processor lists must be under
+# test; a set it lacks is named, not failed.
 check_x86_sets_under_test() {
   for pair in ssse3:SSSE3 avx2:AVX2; do
     flag=${pair%%:*} set=${pair#*:}
-    if ! grep -qw "$flag" /proc/cpuinfo; then
+    if grep -qw "$flag" /proc/cpuinfo; then
+      check_set_under_test "$1" "$set" || return 1
+    else
       echo "$1: this processor lacks $flag, so the $set kernels are not under test here"
-      continue
     fi
-    for suite in RowKernelsTest YuvKernelsTest YuvSimdKernelsTest; do
-      if ! ctest --test-dir "$1" -N -R "$suite\..*/$set( |\$)" | grep -q 'Total Tests: [1-9]'; then
-        echo "$1: the processor has $flag but the suite has no $set case of $suite" >&2
-        return 1
-      fi
-    done
-    echo "$1: the $set kernels are under test"
   done
 }
 
@@ -208,26 +215,13 @@ stage_i386() {
   cross_stage i386 i386-linux-gnu -UVELMORA_I386_KERNEL_RUNS -DVELMORA_I386_EMULATOR=$i386_emulator
 }
 
-# The NEON sets are picked at run time from what the processor reports, and
-# a set the processor lacks is left out of the suite: under a qemu that
-# stopped reporting NEON the ARM suites would pass without them.
-check_neon_under_test() {
-  for suite in RowKernelsTest YuvKernelsTest YuvSimdKernelsTest; do
-    if ! ctest --test-dir "$1" -N -R "$suite\..*/NEON" | grep -q 'Total Tests: [1-9]'; then
-      echo "$1: no NEON case of $suite in the suite" >&2
-      return 1
-    fi
-  done
-  echo "$1: the NEON row kernels are under test"
-}
-
 # An ARM cross stage: the cross build and its suite, then the row kernels
 # alone in Release (tools/kernels_cross_test.sh): the optimiser's choices
 # there are the shipped library's, not the RelWithDebInfo suite's.
 arm_stage() {
   arch=$1 toolchain=$2 kernels_target=$3
   cross_stage "$arch" "$toolchain"
-  run_check check_neon_under_test "build-$arch"
+  run_check check_set_under_test "build-$arch" NEON
   run_check tools/kernels_cross_test.sh "$kernels_target"
 }
 

@@ -34,14 +34,15 @@ void anyMirrorRow(const uint8_t* src, uint8_t* dst, int width) {
 }  // namespace
 
 #if defined(VELMORA_KERNELS_HAVE_SSSE3)
-// Turns of 1.8 million output pixels or more stream the bitmap.  Timed on a
-// 2-core EPYC VM (the turn alone, streaming over ordinary stores, all three
-// flips): 1280 x 720 1.08-1.15, 1600 x 900 1.13-1.25, 1600 x 1000 0.93-1.01,
-// 1728 x 972 1.06-1.12, then 1600 x 1200 0.87-0.90 and 1920 x 1080
-// 0.87-0.95.  Below about 1.8 million pixels the frame, bitmap and turned
-// frame (10 bytes a pixel) still largely fit this machine's share of the
-// L3, and streaming only sends lines to memory that would have stayed.
-constexpr int64_t kSsse3TurnStreamingPixels = 1'800'000;
+// Turns of 1.8 million output pixels or more stream the bitmap, in the SSSE3
+// and AVX2 sets alike.  Timed for SSSE3 on a 2-core EPYC VM (the turn alone,
+// streaming over ordinary stores, all three flips): 1280 x 720 1.08-1.15,
+// 1600 x 900 1.13-1.25, 1600 x 1000 0.93-1.01, 1728 x 972 1.06-1.12, then
+// 1600 x 1200 0.87-0.90 and 1920 x 1080 0.87-0.95.  Below about 1.8 million
+// pixels the frame, bitmap and turned frame (10 bytes a pixel) still largely
+// fit this machine's share of the L3, and streaming only sends lines to
+// memory that would have stayed.
+constexpr int64_t kX86TurnStreamingPixels = 1'800'000;
 
 const RowKernels& ssse3RowKernels() {
   static constexpr TurnKernel kTurn[] = {
@@ -58,7 +59,7 @@ const RowKernels& ssse3RowKernels() {
       &anyRow<PackRow_SSSE3, PackRow_C, 16, 4, 3>,
       kTurn,
       static_cast<int>(sizeof kTurn / sizeof kTurn[0]),
-      kSsse3TurnStreamingPixels};
+      kX86TurnStreamingPixels};
   return kernels;
 }
 #endif
@@ -84,7 +85,7 @@ const RowKernels& avx2RowKernels() {
                                   ssse3.packRow,
                                   kTurn,
                                   static_cast<int>(sizeof kTurn / sizeof kTurn[0]),
-                                  kSsse3TurnStreamingPixels};
+                                  kX86TurnStreamingPixels};
   return kernels;
 }
 #endif
