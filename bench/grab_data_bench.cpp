@@ -19,6 +19,7 @@
 #include "bench/bench_frames.h"
 #include "frames/reference_delivery.h"
 #include "host/host.h"
+#include "test_support/build_paths.h"
 #include "test_support/exported_state.h"
 
 namespace velmora::bench {
@@ -33,7 +34,7 @@ bool virtualCameraLoaded() { return dlsym(RTLD_DEFAULT, "velmora_vcam_device_cou
 class OpenCamera {
  public:
   OpenCamera(const benchmark::State& state, const Setting& setting)
-      : extension_(host::Extension::load(VELMORA_EXTENSION_PATH)),
+      : extension_(host::Extension::load(build_paths::extensionLibrary())),
         context_(extension_->createContext("camera")),
         state_(*extension_) {
     // The host's write guard would add its page-protection changes to every

@@ -39,6 +39,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/script_values.h"
 #include "host/host.h"
+#include "test_support/build_paths.h"
 
 namespace velmora::fuzz {
 
@@ -64,7 +65,7 @@ constexpr Function kFunctions[] = {{"InitCam", 1},
 class Harness {
  public:
   Harness()
-      : extension_(host::Extension::load(VELMORA_EXTENSION_PATH)),
+      : extension_(host::Extension::load(build_paths::extensionLibrary())),
         state_(*extension_),
         rig_(*extension_),
         checks_(state_, rig_) {

@@ -228,10 +228,19 @@ size_t velmora_ndk_live_object_text(char* buffer, size_t size) {
     std::lock_guard<std::mutex> lock(state.mutex);
     text = state.handles.text();
   }
-  const size_t media = velmora_ndk_internal_live_object_text(nullptr, 0);
-  std::string media_text(media + 1, '\0');
-  velmora_ndk_internal_live_object_text(&media_text[0], media_text.size());
-  media_text.resize(media);
+  // The media library's part is copied again until the copy holds all of
+  // it: its producer may queue an image between the length and the copy.
+  std::string media_text;
+  size_t room = velmora_ndk_internal_live_object_text(nullptr, 0) + 1;
+  for (;;) {
+    media_text.assign(room, '\0');
+    const size_t length = velmora_ndk_internal_live_object_text(&media_text[0], room);
+    if (length < room) {
+      media_text.resize(length);
+      break;
+    }
+    room = length + 1;
+  }
   return velmora::ndk::copy_text(text + media_text, buffer, size);
 }
 

@@ -24,9 +24,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "extension/script_contract.h"
+#include "test_support/build_paths.h"
 #include "tests/support/expected_frames.h"
 #include "tests/support/oriented_pattern.h"
-#include "tools/camera_run/emulator_command.h"
 
 #if defined(VELMORA_NDK_CAMERA)
 #include "frames/delivery_settings.h"
@@ -130,11 +130,11 @@ const std::vector<std::string> kCameraEnvironment = {"VELMORA_VCAM_PATTERN=gradi
 class CameraRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(access(VELMORA_CAMERA_RUN_PATH, X_OK), 0)
-        << "the command " << VELMORA_CAMERA_RUN_PATH << " is not built";
+    ASSERT_EQ(access(build_paths::cameraRunCommand(), X_OK), 0)
+        << "the command " << build_paths::cameraRunCommand() << " is not built";
 #if !defined(VELMORA_NDK_CAMERA)
-    ASSERT_EQ(access(VELMORA_VIRTUAL_CAMERA_PATH, R_OK), 0)
-        << "the virtual camera " << VELMORA_VIRTUAL_CAMERA_PATH << " is not built";
+    ASSERT_EQ(access(build_paths::virtualCameraLibrary(), R_OK), 0)
+        << "the virtual camera " << build_paths::virtualCameraLibrary() << " is not built";
 #endif
     std::string pattern = (std::filesystem::temp_directory_path() / "demo-command-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -165,8 +165,8 @@ class CameraRunTest : public ::testing::Test {
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> words = tools::emulatorCommand();
-    words.push_back(VELMORA_CAMERA_RUN_PATH);
+    std::vector<std::string> words = build_paths::emulatorCommand();
+    words.push_back(build_paths::cameraRunCommand());
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_support/build_paths.h"
 #include "tools/camera_run/run_options.h"
 
 namespace velmora::tools {
@@ -54,7 +55,7 @@ std::vector<std::string> cells(const std::string& row) {
 
 // The rows of README.md's table whose header is "| option | meaning (default) |".
 OptionLines readmeTable() {
-  std::ifstream readme(VELMORA_README_PATH);
+  std::ifstream readme(build_paths::readme());
   OptionLines rows;
   bool inTable = false;
   for (std::string line; std::getline(readme, line);) {
@@ -98,7 +99,7 @@ OptionLines helpOptions(const std::string& help) {
 TEST(HelpOptionsTest, TheReadmeTableListsWhatHelpPrints) {
   const OptionLines readme = readmeTable();
   const OptionLines help = helpOptions(helpText(RunOptions{}));
-  ASSERT_FALSE(readme.empty()) << "no option table in " << VELMORA_README_PATH;
+  ASSERT_FALSE(readme.empty()) << "no option table in " << build_paths::readme();
   EXPECT_EQ(readme, help);
 }
 

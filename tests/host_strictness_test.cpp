@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "test_support/build_paths.h"
 
 namespace velmora::host {
 namespace {
@@ -23,7 +24,7 @@ using ::testing::IsEmpty;
 class HostStrictnessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    extension_ = Extension::load(VELMORA_PROBE_EXTENSION_PATH);
+    extension_ = Extension::load(build_paths::probeExtensionLibrary());
     context_ = &extension_->createContext("test");
     clearRecords();
   }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "test_support/build_paths.h"
 
 #if defined(VELMORA_NDK_CAMERA)
 #include "ndk_camera/stand_in_control.h"
@@ -161,12 +162,12 @@ class Run {
 int main() {
   if (!Camera::present()) {
     std::fprintf(stderr, "the virtual camera is not preloaded (LD_PRELOAD=%s)\n",
-                 VELMORA_VIRTUAL_CAMERA_PATH);
+                 velmora::build_paths::virtualCameraLibrary());
     return 2;
   }
   int filled = 0;
   {
-    auto extension = velmora::host::Extension::load(VELMORA_EXTENSION_PATH);
+    auto extension = velmora::host::Extension::load(velmora::build_paths::extensionLibrary());
     for (int c = 0; c < kContexts; ++c) {
       Context& context = extension->createContext("camera");
       Run run(context);

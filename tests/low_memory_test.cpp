@@ -37,6 +37,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include "host/host.h"
+#include "test_support/build_paths.h"
 #include "test_support/exported_state.h"
 #include "test_support/unwritten_bitmap.h"
 
@@ -78,7 +79,8 @@ void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
 // The extension as one attempt sees it: loaded afresh, one context.
 class Attempt {
  public:
-  Attempt() : extension_(host::Extension::load(VELMORA_EXTENSION_PATH)), state_(*extension_) {}
+  Attempt()
+      : extension_(host::Extension::load(build_paths::extensionLibrary())), state_(*extension_) {}
 
   host::Extension& extension() { return *extension_; }
   host::Context& context() {

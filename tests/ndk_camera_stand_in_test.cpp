@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ndk_camera/stand_in_control.h"
+#include "test_support/stand_in_text.h"
 #include "tests/ndk_stand_in_rig.h"
 
 namespace {
@@ -30,18 +31,10 @@ std::string case_name(const ::testing::TestParamInfo<Case>& test) {
   return test.param.name;
 }
 
-std::string misuse_text() {
-  std::string text(velmora_ndk_misuse_text(nullptr, 0) + 1, '\0');
-  velmora_ndk_misuse_text(&text[0], text.size());
-  text.pop_back();
-  return text;
-}
+std::string misuse_text() { return velmora::test_support::standInText(velmora_ndk_misuse_text); }
 
 std::string live_objects() {
-  std::string text(velmora_ndk_live_object_text(nullptr, 0) + 1, '\0');
-  velmora_ndk_live_object_text(&text[0], text.size());
-  text.pop_back();
-  return text;
+  return velmora::test_support::standInText(velmora_ndk_live_object_text);
 }
 
 // Every test starts from the default cameras, frames only when stepped and

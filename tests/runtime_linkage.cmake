@@ -57,11 +57,14 @@ if(NOT VELMORA_FUZZ)
   endif()
 endif()
 
-# The configure check of an Android build, run without an NDK.
-add_test(NAME android_configure_needs_runtime_library
-         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_android_configure.sh ${CMAKE_COMMAND}
-                 ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/android-configure)
-set_tests_properties(android_configure_needs_runtime_library PROPERTIES TIMEOUT 300)
+# The configure check of an Android build, run without an NDK; it does not
+# depend on the capture of this build.
+if(NOT VELMORA_CAPTURE_SUITES_ONLY)
+  add_test(NAME android_configure_needs_runtime_library
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_android_configure.sh ${CMAKE_COMMAND}
+                   ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/android-configure)
+  set_tests_properties(android_configure_needs_runtime_library PROPERTIES TIMEOUT 300)
+endif()
 
 # 16 KB pages: every LOAD segment of what we link for a 64-bit target.
 if(VELMORA_LOAD_ALIGNMENT)

@@ -16,47 +16,54 @@
 #   --i386-under-qemu   run the i386 programs under qemu-i386-static
 #   --leak-check-lsan   check the native build's leaks with LeakSanitizer
 #
-# Stages:
+# Stages (each build folder is a configure preset of CMakePresets.json, so
+# one of them can be built and tested alone: cmake --workflow --preset ndk,
+# or cmake --preset NAME, cmake --build --preset NAME, ctest --preset NAME):
 #   format   every C/C++ source and header of ours checked against
 #            .clang-format (clang-format --dry-run; build folders and .deps
 #            left out), and every generated file against what its generator
 #            writes now (frames/kernels/generate/regenerate.sh --check)
-#   native   the normal build in build/ and its whole CTest suite (a check
-#            fails the stage if an x86 kernel set whose instruction set the
-#            processor lists has no cases in it), then the build with the
-#            NDK camera's capture (-DVELMORA_NDK_CAMERA=ON, as on Android)
-#            in build-ndk/, against the NDK camera's desktop
-#            stand-in, its whole suite and the command run on it
+#   native   the normal build in build/ (preset native) and its whole CTest
+#            suite (a check fails the stage if an x86 kernel set whose
+#            instruction set the processor lists has no cases in it), then
+#            the build with the NDK camera's capture (as on Android x86_64)
+#            in build-ndk/ (preset ndk), against the NDK camera's desktop
+#            stand-in: the suites that depend on the capture, and the command
+#            run on it; the others compile to the same programs as in build/
 #   runtime  the extension alone in build-runtime/, configured as a shipped
 #            build is (Release, VELMORA_RUNTIME_LIBRARY naming a runtime
 #            library, here build/'s desktop runtime libvelmora_runtime.so): its
 #            exports, its linkage, its LOAD alignment on 64-bit, and a run
 #            through the desktop host
 #   i386     everything built as 32-bit x86 in build-i386/ (char unsigned, as
-#            on 32-bit ARM) against i386 libraries unpacked by
+#            on 32-bit ARM) with the NDK camera's capture, the only one that
+#            ships there, against i386 libraries unpacked by
 #            tools/cross_sysroot.sh, and its whole CTest suite run here
-#   armhf    everything built for 32-bit ARM in build-armhf/ with Debian's
-#            cross compiler against armhf libraries unpacked by
-#            tools/cross_sysroot.sh, and its whole CTest suite run under
-#            qemu-user, the NEON row kernels among it (a check fails the
-#            stage if the suite lists none); then the row kernels alone
-#            built in Release, as a shipped library is, and checked under
-#            qemu-user (tools/kernels_cross_test.sh, build-kernels-armhf/)
+#   armhf    the same for 32-bit ARM in build-armhf/ with Debian's cross
+#            compiler, its whole CTest suite run under qemu-user, the NEON
+#            row kernels among it (a check fails the stage if the suite lists
+#            none); then the row kernels alone built in Release, as a shipped
+#            library is, and checked under qemu-user
+#            (tools/kernels_cross_test.sh, build-kernels-armhf/)
 #   arm64    the same for 64-bit ARM in build-arm64/ and build-kernels-aarch64/
-#            (i386, armhf and arm64 also build with the NDK camera's capture
-#            in build-ARCH-ndk/ and run that suite)
 #   sanitize everything built with AddressSanitizer and
 #            UndefinedBehaviorSanitizer (GCC) in build-asan/, and its whole
 #            CTest suite, the leak check under LeakSanitizer among it; the
-#            same with the NDK camera's capture in build-asan-ndk/; and the
-#            capture's and the stand-in's suites under ThreadSanitizer in
-#            build-tsan-ndk/
-#   fuzz     the libFuzzer target built with clang in build-fuzz/ and run
-#            for a minute, then the same with the NDK camera's capture in
-#            build-fuzz-ndk/ (fuzz/README.md)
+#            suites that depend on the capture with the NDK camera's capture
+#            in build-asan-ndk/; and the capture's and the stand-in's suites
+#            under ThreadSanitizer in build-tsan-ndk/
+#   fuzz     the libFuzzer target built with clang in build-fuzz/ and, with
+#            the NDK camera's capture, in build-fuzz-ndk/, each run for a
+#            minute, both at once where the machine has two processors
+#            (fuzz/README.md)
 #
-# The closing lines count the CTest cases and the other checks of the stages
-# that ran, or say that those stages have neither.
+# Every compiler runs through ccache where it is installed
+# (cmake/VelmoraCompilerCache.cmake): a second build folder and a second
+# clone compile again only what differs.  The closing lines give each
+# stage's compile time (configuring and building) and test time, the total,
+# the compiler cache's hits and size, and count the CTest cases and the
+# other checks of the stages that ran, or say that those stages have
+# neither.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -77,11 +84,28 @@ tools/install_dependencies.sh
 jobs=$(nproc)
 summary=$(mktemp)
 probes=$(mktemp)
-trap 'rm -f "$summary" "$probes" "$probes.times"' EXIT
+times=$(mktemp)
+trap 'rm -f "$summary" "$probes" "$times"' EXIT
+
+# Seconds spent configuring and compiling, and running tests and checks, in
+# the current stage.
+compile_seconds=0
+test_seconds=0
+
+# Runs a command, adding the seconds it took to the counter named by $1.
+timed() {
+  counter=$1
+  shift
+  started_at=$(date +%s)
+  status=0
+  "$@" || status=$?
+  eval "$counter=\$(($counter + $(date +%s) - started_at))"
+  return "$status"
+}
 
 # Configures a build folder, keeping what CMake says of the machine's
 # probes for the closing lines.
-configure() {
+configure_quietly() {
   log=$(mktemp)
   status=0
   cmake "$@" > "$log" 2>&1 || status=$?
@@ -91,8 +115,25 @@ configure() {
   return "$status"
 }
 
+configure() {
+  timed compile_seconds configure_quietly "$@"
+}
+
+build() {
+  timed compile_seconds cmake --build "$@" -j "$jobs"
+}
+
+# Configures and builds one preset of CMakePresets.json; further arguments
+# go to the configure step.
+build_preset() {
+  preset=$1
+  shift
+  configure --preset "$preset" "$@"
+  build --preset "$preset"
+}
+
 # Runs one check that is not a CTest suite, counting it like one.
-run_check() {
+count_check() {
   if "$@"; then
     echo "0 tests failed out of 1" >> "$summary"
   else
@@ -101,9 +142,13 @@ run_check() {
   fi
 }
 
+run_check() {
+  timed test_seconds count_check "$@"
+}
+
 # Runs a CTest suite, keeping its "N tests failed out of M" line for the
 # closing count.  CTest's exit status is the suite's verdict.
-run_ctest() {
+count_ctest() {
   log=$(mktemp)
   status=0
   ctest "$@" -j "$jobs" --output-on-failure > "$log" 2>&1 || status=$?
@@ -111,6 +156,10 @@ run_ctest() {
   grep -E 'tests failed out of [0-9]+' "$log" >> "$summary" || true
   rm -f "$log"
   return "$status"
+}
+
+run_ctest() {
+  timed test_seconds count_ctest "$@"
 }
 
 check_clang_format() {
@@ -158,26 +207,21 @@ check_x86_sets_under_test() {
 }
 
 stage_native() {
-  configure -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_LEAK_CHECKER=$leak_checker
-  cmake --build build -j "$jobs"
-  run_ctest --test-dir build
+  build_preset native -DVELMORA_LEAK_CHECKER=$leak_checker
+  run_ctest --preset native
   case "$(uname -m)" in x86_64 | i?86) run_check check_x86_sets_under_test build ;; esac
-  configure -S . -B build-ndk -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DVELMORA_NDK_CAMERA=ON
-  cmake --build build-ndk -j "$jobs"
-  run_ctest --test-dir build-ndk
+  build_preset ndk
+  run_ctest --preset ndk
   run_check build-ndk/bin/velmora-camera-run --size 640x480 --rotate \
     --overlay --white-balance 2 --frames 10
 }
 
 stage_runtime() {
-  configure -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_LEAK_CHECKER=$leak_checker
-  cmake --build build -j "$jobs" --target VelmoraNativeCamera velmora_runtime load_alone \
+  configure --preset native -DVELMORA_LEAK_CHECKER=$leak_checker
+  build --preset native --target VelmoraNativeCamera velmora_runtime load_alone \
     velmora-camera-run velmora_virtual_camera
   runtime=$PWD/build/lib/libvelmora_runtime.so
-  cmake -S . -B build-runtime -DCMAKE_BUILD_TYPE=Release -DVELMORA_DESKTOP=OFF \
-    -DVELMORA_BENCHMARKS=OFF -DVELMORA_RUNTIME_LIBRARY="$runtime"
-  cmake --build build-runtime -j "$jobs"
+  build_preset runtime
   library=build-runtime/lib/libVelmoraNativeCamera.so
   run_check sh tests/check_exports.sh "$library"
   run_check sh tests/check_runtime_linkage.sh build/bin/load_alone "$library" "$runtime" \
@@ -189,103 +233,124 @@ stage_runtime() {
     --rotate --overlay --white-balance 2 --frames 10
 }
 
-# A cross build against the packages tools/cross_sysroot.sh unpacks, its
-# suite run through the toolchain's emulator: architecture, toolchain file,
-# further options.
+# A cross build with the NDK camera's capture, the one Android ships on
+# these processors, against the packages tools/cross_sysroot.sh unpacks, its
+# suite run through the toolchain's emulator: architecture (the preset's
+# name), further configure options.
 cross_stage() {
-  arch=$1 toolchain=$2
-  shift 2
-  tools/cross_sysroot.sh "$arch" "build-$arch/$arch-root"
-  configure -S . -B "build-$arch" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" "$@"
-  cmake --build "build-$arch" -j "$jobs"
-  run_ctest --test-dir "build-$arch"
-  # The same with the NDK camera's capture, on the libraries unpacked above.
-  if [ "$arch" = i386 ]; then root_variable=VELMORA_I386_ROOT; else root_variable=VELMORA_CROSS_ROOT; fi
-  configure -S . -B "build-$arch-ndk" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" -DVELMORA_NDK_CAMERA=ON \
-    -D$root_variable="$PWD/build-$arch/$arch-root" "$@"
-  cmake --build "build-$arch-ndk" -j "$jobs"
-  run_ctest --test-dir "build-$arch-ndk"
+  arch=$1
+  shift
+  timed compile_seconds tools/cross_sysroot.sh "$arch" "build-$arch/$arch-root"
+  build_preset "$arch" "$@"
+  run_ctest --preset "$arch"
 }
 
 # The kernel's answer is asked again on every run (-U), so that a build
 # folder carried to another machine does not keep this one's.
 stage_i386() {
-  cross_stage i386 i386-linux-gnu -UVELMORA_I386_KERNEL_RUNS -DVELMORA_I386_EMULATOR=$i386_emulator
+  cross_stage i386 -UVELMORA_I386_KERNEL_RUNS -DVELMORA_I386_EMULATOR=$i386_emulator
 }
 
 # An ARM cross stage: the cross build and its suite, then the row kernels
-# alone in Release (tools/kernels_cross_test.sh): the optimiser's choices
-# there are the shipped library's, not the RelWithDebInfo suite's.
+# alone in Release (tools/kernels_cross_test.sh, which builds and then runs
+# them): the optimiser's choices there are the shipped library's, not the
+# RelWithDebInfo suite's.
 arm_stage() {
-  arch=$1 toolchain=$2 kernels_target=$3
-  cross_stage "$arch" "$toolchain"
+  arch=$1 kernels_target=$2
+  cross_stage "$arch"
   run_check check_set_under_test "build-$arch" NEON
   run_check tools/kernels_cross_test.sh "$kernels_target"
 }
 
 stage_armhf() {
-  arm_stage armhf arm-linux-gnueabihf armhf
+  arm_stage armhf armhf
 }
 
 stage_arm64() {
-  arm_stage arm64 aarch64-linux-gnu aarch64
+  arm_stage arm64 aarch64
 }
 
 stage_sanitize() {
-  configure -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DVELMORA_SANITIZE=ON
-  cmake --build build-asan -j "$jobs"
-  run_ctest --test-dir build-asan
-  configure -S . -B build-asan-ndk -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DVELMORA_SANITIZE=ON -DVELMORA_NDK_CAMERA=ON
-  cmake --build build-asan-ndk -j "$jobs"
-  run_ctest --test-dir build-asan-ndk
+  build_preset asan
+  run_ctest --preset asan
+  build_preset asan-ndk
+  run_ctest --preset asan-ndk
   # The capture meets the NDK's callback threads, and the stand-in has
   # threads of its own: both under ThreadSanitizer (GCC), any report fatal.
-  tsan=-fsanitize=thread
-  configure -S . -B build-tsan-ndk -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DVELMORA_NDK_CAMERA=ON -DCMAKE_C_FLAGS=$tsan -DCMAKE_CXX_FLAGS=$tsan \
-    -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan
-  cmake --build build-tsan-ndk -j "$jobs" --target ndk_capture_test ndk_capture_faults_test \
-    ndk_capture_object_test ndk_camera_stand_in_test ndk_camera_environment_test
-  export TSAN_OPTIONS=halt_on_error=1
-  run_ctest --test-dir build-tsan-ndk -R 'Ndk|NearestFrame|StandIn'
-  unset TSAN_OPTIONS
+  build_preset tsan-ndk
+  run_ctest --preset tsan-ndk
+}
+
+# Both fuzzers for their minute; at once where there are two processors,
+# each then has one to itself.
+run_fuzzers() {
+  if [ "$jobs" -lt 2 ]; then
+    fuzz/run.sh --build build-fuzz 60 && fuzz/run.sh --build build-fuzz-ndk 60
+    return
+  fi
+  fuzz/run.sh --build build-fuzz 60 > build-fuzz/run.out 2>&1 &
+  opencv_fuzzer=$!
+  fuzz/run.sh --build build-fuzz-ndk 60 > build-fuzz-ndk/run.out 2>&1 &
+  ndk_fuzzer=$!
+  opencv_status=0 ndk_status=0
+  wait "$opencv_fuzzer" || opencv_status=$?
+  wait "$ndk_fuzzer" || ndk_status=$?
+  echo "--- the fuzzer on OpenCV's capture (build-fuzz/):"
+  cat build-fuzz/run.out
+  echo "--- the fuzzer on the NDK camera's capture (build-fuzz-ndk/):"
+  cat build-fuzz-ndk/run.out
+  [ "$opencv_status" -eq 0 ] && [ "$ndk_status" -eq 0 ]
 }
 
 stage_fuzz() {
-  configure -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DVELMORA_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-  cmake --build build-fuzz -j "$jobs" --target extension_fuzzer
-  fuzz/run.sh --build build-fuzz 60
-  # The same fuzzer on the NDK camera's capture, against the stand-in.
-  configure -S . -B build-fuzz-ndk -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCHMARKS=OFF \
-    -DVELMORA_FUZZ=ON -DVELMORA_NDK_CAMERA=ON -DCMAKE_C_COMPILER=clang-14 \
-    -DCMAKE_CXX_COMPILER=clang++-14
-  cmake --build build-fuzz-ndk -j "$jobs" --target extension_fuzzer
-  fuzz/run.sh --build build-fuzz-ndk 60
+  build_preset fuzz
+  build_preset fuzz-ndk
+  timed test_seconds run_fuzzers
 }
 
+if command -v ccache > /dev/null; then
+  ccache --zero-stats > /dev/null
+fi
+total_compile=0
+total_test=0
+run_started=$(date +%s)
 stages=${*:-format native runtime i386 armhf arm64 sanitize fuzz}
 for stage in $stages; do
   echo "=== test stage: $stage"
   started=$(date +%s)
+  compile_seconds=0
+  test_seconds=0
   "stage_$stage"
-  echo "=== test stage: $stage passed in $(($(date +%s) - started)) s" | tee -a "$probes.times"
+  seconds=$(($(date +%s) - started))
+  total_compile=$((total_compile + compile_seconds))
+  total_test=$((total_test + test_seconds))
+  printf '=== test stage: %s passed in %d s: compile %d s, tests %d s\n' \
+    "$stage" "$seconds" "$compile_seconds" "$test_seconds" | tee -a "$times"
 done
+total=$(($(date +%s) - run_started))
 
 # Every stage passed (set -e stops at the first that fails); the closing
-# lines give the machine's probes and count the CTest cases and the checks
-# of all of them.
+# lines give the stages' times, the machine's probes, the compiler cache
+# and count the CTest cases and the checks of all of them.
 echo "stage times:"
-cat "$probes.times"
+cat "$times"
+printf 'total: %d s (%d min %d s): compile %d s, tests %d s\n' \
+  "$total" $((total / 60)) $((total % 60)) "$total_compile" "$total_test"
+if [ "$total" -gt 2700 ]; then
+  echo "warning: the test command took more than 45 minutes; CI stops it at 90"
+fi
 if [ -s "$probes" ]; then
   echo "this machine:"
   sort -u "$probes"
 fi
+if command -v ccache > /dev/null; then
+  ccache --print-stats | awk -F '\t' '
+    { value[$1] = $2 }
+    END { hits = value["direct_cache_hit"] + value["preprocessed_cache_hit"]
+          misses = value["cache_miss"]
+          printf "compiler cache: %d of %d compilations served from the cache, ", hits, hits + misses }'
+  echo "$(ccache --get-config cache_dir) holds $(ccache --show-stats | sed -n 's/^ *Cache size (GB): *\([0-9.]*\).*/\1/p') GB"
+fi
 awk '{ for (i = 1; i <= NF; i++) if ($i == "out" && $(i + 1) == "of") { total += $(i + 2); failed += $(i - 3) } }
      END { if (total == 0) print "no CTest cases or counted checks in these stages"
            else printf "%d passed, %d failed (CTest cases and checks)\n", total - failed, failed }' "$summary"
-

@@ -83,7 +83,7 @@ if(_velmora_i386_under_qemu)
     ${VELMORA_I386_QEMU} -E LD_LIBRARY_PATH=${_velmora_unpacked_library_path}
     -E GST_REGISTRY_FORK=no)
   # A program under qemu-user cannot start another program of the build
-  # directly, only through the emulator (cmake/VelmoraEmulation.cmake).
+  # directly, only through the emulator (test_support/build_paths.h).
   set(VELMORA_QEMU_USER ON)
   set(_velmora_i386_runner "qemu-i386-static")
 else()

@@ -24,6 +24,7 @@
 
 #include "extension/script_contract.h"
 #include "host/host.h"
+#include "test_support/build_paths.h"
 #include "test_support/exported_state.h"
 
 namespace velmora::testing {
@@ -34,7 +35,7 @@ using host::Value;
 // by VELMORA_EXTENSION_LIBRARY (the copy linked against the runtime library).
 inline std::string extensionPath() {
   const char* other = std::getenv("VELMORA_EXTENSION_LIBRARY");
-  return other != nullptr && *other != '\0' ? other : VELMORA_EXTENSION_PATH;
+  return other != nullptr && *other != '\0' ? other : build_paths::extensionLibrary();
 }
 
 // `path` with every link and relative step resolved, or "" when it names no file.

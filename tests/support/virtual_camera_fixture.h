@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/build_paths.h"
 #include "virtual_camera/virtual_camera_control.h"
 
 namespace velmora::testing {
@@ -57,7 +58,7 @@ class VirtualCameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(vcam.complete()) << "the virtual camera is not preloaded (LD_PRELOAD="
-                                 << VELMORA_VIRTUAL_CAMERA_PATH << ")";
+                                 << build_paths::virtualCameraLibrary() << ")";
   }
 
   VirtualCameraControl vcam;

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/camera_run/emulator_command.h"
+#include "test_support/build_paths.h"
 
 namespace velmora::tools {
 namespace {
@@ -95,7 +95,7 @@ std::string restartWithVirtualCamera(const std::string& library, char** argv) {
   }
   setenv("LD_PRELOAD", preloadList(library).c_str(), 1);
   setenv(kRestartedMarker, "1", 1);
-  if (const std::vector<std::string> emulator = emulatorCommand(); emulator.empty()) {
+  if (const std::vector<std::string> emulator = build_paths::emulatorCommand(); emulator.empty()) {
     execv("/proc/self/exe", argv);
   } else {
     startAgainThroughEmulator(emulator, argv);
