@@ -68,8 +68,10 @@ endif()
 
 # 16 KB pages: every LOAD segment of what we link for a 64-bit target.
 if(VELMORA_LOAD_ALIGNMENT)
-  set(aligned_targets VelmoraNativeCamera velmora_runtime velmora_host velmora_virtual_camera
-                      velmora-camera-run)
+  set(aligned_targets VelmoraNativeCamera velmora_runtime velmora_host velmora-camera-run)
+  if(NOT VELMORA_NDK_CAMERA)
+    list(APPEND aligned_targets velmora_virtual_camera)
+  endif()
   if(TARGET VelmoraNativeCamera_linked)
     list(APPEND aligned_targets VelmoraNativeCamera_linked)
   endif()

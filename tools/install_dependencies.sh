@@ -7,7 +7,8 @@
 #   tools/install_dependencies.sh GROUP...   only the named groups
 #
 # Groups:
-#   desktop  the library, the host, the tools, the tests and benchmarks
+#   desktop  the library, the host, the tools, the tests and benchmarks, and
+#            ccache, which every build compiles through where it is installed
 #   cross    the row kernels and their test built for ARM and run under
 #            qemu-user (tools/kernels_cross_test.sh)
 #   i386, armhf, arm64
@@ -18,11 +19,11 @@
 #            ARM speed model (tools/arm_model.sh)
 set -eu
 
-desktop="cmake make g++ pkg-config binutils
+desktop="cmake make g++ pkg-config binutils ccache
   libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev libopencv-imgcodecs-dev
   android-liblog-dev libgtest-dev libgmock-dev libbenchmark-dev libyuv-dev
   clang-14 libclang-rt-14-dev clang-format valgrind python3"
-cross="cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static libgtest-dev"
+cross="cmake make ccache g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static libgtest-dev"
 i386="g++-12-multilib qemu-user-static"
 armhf="g++-arm-linux-gnueabihf qemu-user-static"
 arm64="g++-aarch64-linux-gnu qemu-user-static"
