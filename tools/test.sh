@@ -128,8 +128,10 @@ build() {
 build_preset() {
   preset=$1
   shift
+  before=$compile_seconds
   configure --preset "$preset" "$@"
   build --preset "$preset"
+  echo "=== preset $preset: configured and built in $((compile_seconds - before)) s"
 }
 
 # Runs one check that is not a CTest suite, counting it like one.
