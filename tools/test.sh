@@ -51,7 +51,11 @@
 #            CTest suite, the leak check under LeakSanitizer among it; the
 #            suites that depend on the capture with the NDK camera's capture
 #            in build-asan-ndk/; and the capture's and the stand-in's suites
-#            under ThreadSanitizer in build-tsan-ndk/
+#            under ThreadSanitizer in build-tsan-ndk/ (whose preset names the
+#            leak checker, LeakSanitizer, instead of letting configure probe
+#            valgrind: valgrind cannot run a ThreadSanitizer program, and the
+#            probe waited minutes for it to be killed; the tree builds no
+#            leak check)
 #   fuzz     the libFuzzer target built with clang in build-fuzz/ and, with
 #            the NDK camera's capture, in build-fuzz-ndk/, each run for a
 #            minute, both at once where the machine has two processors
