@@ -228,19 +228,8 @@ size_t velmora_ndk_live_object_text(char* buffer, size_t size) {
     std::lock_guard<std::mutex> lock(state.mutex);
     text = state.handles.text();
   }
-  // The media library's part is copied again until the copy holds all of
-  // it: its producer may queue an image between the length and the copy.
-  std::string media_text;
-  size_t room = velmora_ndk_internal_live_object_text(nullptr, 0) + 1;
-  for (;;) {
-    media_text.assign(room, '\0');
-    const size_t length = velmora_ndk_internal_live_object_text(&media_text[0], room);
-    if (length < room) {
-      media_text.resize(length);
-      break;
-    }
-    room = length + 1;
-  }
+  // The media library's producer may queue an image while its part is read.
+  const std::string media_text = velmora::ndk::read_text(velmora_ndk_internal_live_object_text);
   return velmora::ndk::copy_text(text + media_text, buffer, size);
 }
 

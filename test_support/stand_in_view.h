@@ -1,6 +1,6 @@
 // Copyright 2026 the Velmora authors. SPDX-License-Identifier: Apache-2.0
 // What tests and the fuzzer read back from the NDK camera's stand-in: its
-// records as text (stand_in_text.h), and its pattern as the camera's picture.  Header-only, so
+// records as text, and its pattern as the camera's picture.  Header-only, so
 // that only programs linked with the stand-in and the frames library (the
 // NDK builds' tests and fuzzer) pull these in.
 #ifndef VELMORA_TEST_SUPPORT_STAND_IN_VIEW_H_
@@ -16,9 +16,15 @@
 #include "frames/kernels/yuv_row_kernels.h"
 #include "frames/yuv_to_bgr.h"
 #include "ndk_camera/stand_in_control.h"
-#include "test_support/stand_in_text.h"
+#include "ndk_camera/text_copy.h"
 
 namespace velmora::test_support {
+
+// The whole text of one of the stand-in's records (velmora_ndk_misuse_text,
+// velmora_ndk_live_object_text), as one consistent copy.
+inline std::string standInText(size_t (*readRecord)(char*, size_t)) {
+  return ndk::read_text(readRecord);
+}
 
 // Frame `frame` of the stand-in's pattern at width x height, converted by
 // the reference rows: the camera's picture as 8-bit blue, green, red.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ndk_camera/stand_in_control.h"
-#include "test_support/stand_in_text.h"
+#include "ndk_camera/text_copy.h"
 #include "tests/ndk_stand_in_rig.h"
 
 namespace {
@@ -31,11 +31,9 @@ std::string case_name(const ::testing::TestParamInfo<Case>& test) {
   return test.param.name;
 }
 
-std::string misuse_text() { return velmora::test_support::standInText(velmora_ndk_misuse_text); }
+std::string misuse_text() { return velmora::ndk::read_text(velmora_ndk_misuse_text); }
 
-std::string live_objects() {
-  return velmora::test_support::standInText(velmora_ndk_live_object_text);
-}
+std::string live_objects() { return velmora::ndk::read_text(velmora_ndk_live_object_text); }
 
 // Every test starts from the default cameras, frames only when stepped and
 // a clean record; and ends with nothing misused or left alive unless it

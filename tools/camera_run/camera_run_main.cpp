@@ -43,28 +43,25 @@ int main(int argc, char** argv) {
     // (ndk_camera/README.md): the V4L2 devices and the virtual camera play
     // no part.
     std::cout << "camera: the NDK camera, " << ndkCamera << "\n";
+  } else if (needsVirtualCamera(options.virtualCamera)) {
+    std::cout << (options.virtualCamera == VirtualCameraUse::kOn
+                      ? "starting again with the virtual camera preloaded\n"
+                      : "no /dev/video device on this machine: starting again with the "
+                        "virtual camera preloaded\n")
+              << std::flush;
+    const std::string problem = restartWithVirtualCamera(options.virtualCameraLibrary, argv);
+    std::cerr << "velmora-camera-run: " << problem << "\n";
+    return kFailed;
+  } else if (const std::string virtualCamera = loadedVirtualCamera(); !virtualCamera.empty()) {
+    configureVirtualCamera(options.virtualCameraFps);
+    const char* fps = std::getenv("VELMORA_VCAM_FPS");
+    std::cout << "camera: the virtual camera " << virtualCamera << " (pattern "
+              << std::getenv("VELMORA_VCAM_PATTERN") << ", "
+              << (fps != nullptr && std::atoi(fps) > 0 ? std::string("paced at ") + fps + " fps"
+                                                       : std::string("not paced"))
+              << ")\n";
   } else {
-    if (needsVirtualCamera(options.virtualCamera)) {
-      std::cout << (options.virtualCamera == VirtualCameraUse::kOn
-                        ? "starting again with the virtual camera preloaded\n"
-                        : "no /dev/video device on this machine: starting again with the "
-                          "virtual camera preloaded\n")
-                << std::flush;
-      const std::string problem = restartWithVirtualCamera(options.virtualCameraLibrary, argv);
-      std::cerr << "velmora-camera-run: " << problem << "\n";
-      return kFailed;
-    }
-    if (const std::string virtualCamera = loadedVirtualCamera(); !virtualCamera.empty()) {
-      configureVirtualCamera(options.virtualCameraFps);
-      const char* fps = std::getenv("VELMORA_VCAM_FPS");
-      std::cout << "camera: the virtual camera " << virtualCamera << " (pattern "
-                << std::getenv("VELMORA_VCAM_PATTERN") << ", "
-                << (fps != nullptr && std::atoi(fps) > 0 ? std::string("paced at ") + fps + " fps"
-                                                         : std::string("not paced"))
-                << ")\n";
-    } else {
-      std::cout << "camera: the machine's own /dev/video devices\n";
-    }
+    std::cout << "camera: the machine's own /dev/video devices\n";
   }
 
   // The command reports failures in its own words; OpenCV's warnings about
